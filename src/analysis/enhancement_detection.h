@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+namespace rivlet {
+
+/// Signs of the NEC BASIC enhancement programs the converted program needs; only ever set.
+struct EnhancementFlags {
+  bool lineStatementSeen = false;  // VORSET.CO
+  bool highCharCodeSeen = false;   // ZELTRA.CO
+};
+
+/// "LINE" anywhere in the line sets `lineStatementSeen`; CHR$ arguments are scanned until
+/// `highCharCodeSeen` is set. Fault 6 for an over-long based number in a CHR$ argument.
+void scanEnhancements(std::string_view upperCopy, EnhancementFlags& flags);
+
+/// Sets `highCharCodeSeen` when the number at the start of some CHR$ argument is above 127.
+/// The argument runs from the "(" to the first ")" after the "CHR$".
+void scanCharCodes(std::string_view upperCopy, EnhancementFlags& flags);
+
+}  // namespace rivlet

@@ -1,0 +1,64 @@
+#include "analysis/investigation_list.h"
+
+namespace rivlet {
+
+namespace {
+
+constexpr Whole kDashColumn = 11;
+
+}  // namespace
+
+InvestigationList::InvestigationList(TextFiles& files, int reportNumber, const WorkLine& line)
+    : files_(files), reportNumber_(reportNumber), line_(line) {}
+
+void InvestigationList::beginLine() { pendingNotes_.clear(); }
+
+void InvestigationList::writeHeaderOnce() {
+  if (headerWritten_) return;
+  files_.writeText(reportNumber_, kInvestigationHeader);
+  files_.endLine(reportNumber_);
+  files_.endLine(reportNumber_);
+  headerWritten_ = true;
+}
+
+void InvestigationList::scanInvestigations() {
+  const std::string_view upper = line_.upperCopy;
+  for (const InvestigationRow& row : kInvestigationTable) {
+    if (findText(upper, row.search) > 0 ||
+        (!row.alternative.empty() && findText(upper, row.alternative) > 0)) {
+      noteOccurrence(row.note);
+    }
+  }
+}
+
+void InvestigationList::noteOccurrence(std::string_view noteText) {
+  writeHeaderOnce();
+  if (pendingNotes_.empty()) {
+    files_.writeText(reportNumber_, " Line ");
+    files_.writeText(reportNumber_, line_.lineNumberText);
+    files_.tabTo(reportNumber_, kDashColumn);
+    files_.writeText(reportNumber_, "--  Occurrence(s) of ");
+    pendingNotes_ = noteText;
+  } else {
+    pendingNotes_ += ", ";
+    pendingNotes_ += noteText;
+  }
+}
+
+void InvestigationList::flushOccurrences() {
+  if (pendingNotes_.empty()) return;
+  files_.writeText(reportNumber_, pendingNotes_);
+  files_.endLine(reportNumber_);
+}
+
+void InvestigationList::noteFailure(std::string_view statementText, std::string_view reasonText) {
+  writeHeaderOnce();
+  files_.writeText(reportNumber_, " Line ");
+  files_.writeText(reportNumber_, line_.lineNumberText);
+  files_.writeText(reportNumber_, " --  ");
+  files_.writeText(reportNumber_, statementText);
+  files_.writeText(reportNumber_, reasonText);
+  files_.endLine(reportNumber_);
+}
+
+}  // namespace rivlet

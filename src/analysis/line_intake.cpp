@@ -1,0 +1,54 @@
+#include "analysis/line_intake.h"
+
+#include "analysis/statement_dispatch.h"
+
+namespace rivlet {
+
+void analyseLine(LineContext& context, std::string_view sourceLine) {
+  WorkLine& line = context.line;
+  line.text.assign(sourceLine);
+  line.converted.clear();
+  line.lineNumberText.clear();
+  upperTextInto(line.text, line.upperCopy);
+
+  const Whole firstBlank = findText(line.text, " ");
+  if (!line.text.empty()) {
+    line.lineNumberText = leftText(line.text, firstBlank - 1);
+    if (static_cast<Whole>(line.lineNumberText.size()) > kLongestLineNumber) {
+      throw LineRejection(line.text);
+    }
+    // Only the first character must be a digit: "1A CLS" and "10PRI X" pass.
+    if (line.lineNumberText.empty() || line.lineNumberText[0] < '0' ||
+        line.lineNumberText[0] > '9') {
+      throw LineRejection(line.text);
+    }
+  }
+
+  context.checkpoint = kLineCheckpoint;
+  context.console.consoleMoveTo(context.progressRow, 1);
+  context.console.consoleWrite(line.lineNumberText);
+
+  InvestigationList& investigations = context.investigations;
+  investigations.beginLine();
+  investigations.scanInvestigations();
+  scanEnhancements(line.upperCopy, context.enhancements);
+  investigations.flushOccurrences();
+
+  line.scanPos = firstBlank + 1;
+  line.converted += line.lineNumberText;
+  line.converted += ' ';
+  const std::size_t rest = static_cast<std::size_t>(line.scanPos - 1);
+  if (rest >= line.text.size()) return;
+  // Pieces without a keyword come back unchanged, so a line without any is copied whole.
+  if (!holdsDispatchKeyword(std::string_view(line.upperCopy).substr(rest))) {
+    line.converted.append(line.text, rest);
+    return;
+  }
+  while (line.scanPos <= static_cast<Whole>(line.text.size())) {
+    nextStatement(line);
+    dispatchStatement(context);
+    line.converted += line.statement;
+  }
+}
+
+}  // namespace rivlet

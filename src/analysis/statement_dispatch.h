@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "analysis/line_context.h"
+
+namespace rivlet {
+
+/// One row of the dispatch: the keyword searched in the upper-case copy of the piece, a second
+/// form tried only when the first is absent, and the conversion it calls.
+struct DispatchRow {
+  std::string_view keyword;
+  std::string_view alternative;
+  Conversion ConversionSet::*conversion;
+};
+
+/// The order decides what is converted twice: the text PRINT@ writes is offered to the later
+/// rows, but the PEEKs written for HIMEM and the POKEs written for CALL are never translated.
+inline constexpr std::array<DispatchRow, 5> kDispatchOrder = {{
+    {"PRINT@", "PRINT @", &ConversionSet::printAt},
+    {"POKE", "", &ConversionSet::poke},
+    {"PEEK", "", &ConversionSet::peek},
+    {"HIMEM", "", &ConversionSet::himem},
+    {"CALL", "", &ConversionSet::call},
+}};
+
+/// Takes the next piece of `text` from `scanPos` into `statement`: up to and including a
+/// ":", up to just before an "ELSE" or "THEN" (capitals only, in the line as read), or to the
+/// end. The first character is always taken. Requires `scanPos` within the line.
+void nextStatement(WorkLine& line);
+
+/// Offers `statement` to the conversions in the dispatch order, each at most once, each on
+/// the piece as the earlier ones left it.
+void dispatchStatement(LineContext& context);
+
+/// True when some keyword of the dispatch occurs in `upper` (the line's upper-case copy):
+/// a line without any needs no dispatch at all.
+bool holdsDispatchKeyword(std::string_view upper);
+
+}  // namespace rivlet

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "primitives/text.h"
+
+namespace rivlet {
+
+/// The source line under analysis; refilled for every line.
+struct WorkLine {
+  /// The line exactly as read, without its line end. Not changed after intake.
+  Text text;
+  /// `upperText` of `text`; the same length, so its positions hold in `text`.
+  Text upperCopy;
+  /// The characters in front of the first blank; stays text, never a number.
+  Text lineNumberText;
+  /// The line number text, one blank, then the statement pieces as converted.
+  Text converted;
+  /// Position in `text` of the next character the statement splitter takes.
+  Whole scanPos = 1;
+  /// The piece being dispatched; the conversions rewrite it.
+  Text statement;
+  /// Where the dispatched keyword begins in the upper-case copy of `statement`.
+  Whole keywordPos = 0;
+};
+
+}  // namespace rivlet

@@ -1,0 +1,46 @@
+#include "conversions/peek_himem.h"
+
+#include "conversions/address_translation.h"
+
+namespace rivlet {
+
+void convertHimem(LineContext& context) {
+  WorkLine& line = context.line;
+  // The replacement holds no HIMEM, begins and ends with parentheses, and HIMEM cannot overlap
+  // itself: searching again from the start after each replacement therefore finds exactly the
+  // next occurrence to the right, and one pass does the same work without going quadratic.
+  const std::string_view upper = context.upperStatement;
+  const std::string_view statement = line.statement;
+  Text out;
+  out.reserve(statement.size() + kHimemReplacement.size());
+  std::size_t copied = 0;
+  std::size_t found = static_cast<std::size_t>(line.keywordPos - 1);
+  while (found != std::string_view::npos) {
+    out.append(statement.substr(copied, found - copied));
+    out.append(kHimemReplacement);
+    raiseCount(context.counters.himemCount);
+    copied = found + 5;
+    found = upper.find("HIMEM", copied);
+  }
+  out.append(statement.substr(copied));
+  line.statement = std::move(out);
+}
+
+void translateStatement(LineContext& context, Number& count) {
+  WorkLine& line = context.line;
+  if (context.tableMissing) {
+    context.investigations.noteFailure(line.statement, kNoTable);
+    return;
+  }
+  Text translated = translateAddresses(line.statement, context.table);
+  if (translated != line.statement) {
+    line.statement = std::move(translated);
+    raiseCount(count);  // the whole piece counts once, however many numbers changed
+  } else {
+    context.investigations.noteFailure(line.statement, kAddressNotFound);
+  }
+}
+
+void convertPeek(LineContext& context) { translateStatement(context, context.counters.peekCount); }
+
+}  // namespace rivlet

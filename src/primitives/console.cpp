@@ -1,0 +1,81 @@
+#include "primitives/console.h"
+
+#include <cstring>
+
+namespace rivlet {
+
+namespace {
+
+constexpr std::size_t kBufferLimit = 1 << 16;
+constexpr std::int64_t kTerminalIntervalMs = 33;
+
+}  // namespace
+
+Console::Console(ConsoleDevice& device, Clock& clock)
+    : device_(device), clock_(clock), interactive_(device.interactive()) {
+  if (interactive_) lastFlush_ = clock_.milliseconds();
+}
+
+Console::~Console() { flush(); }
+
+void Console::append(std::string_view bytes) {
+  pending_.append(bytes);
+  if (pending_.size() >= kBufferLimit) {
+    flush();
+  } else if (interactive_) {
+    const std::int64_t now = clock_.milliseconds();
+    if (now - lastFlush_ >= kTerminalIntervalMs) flush();
+  }
+}
+
+void Console::flush() {
+  if (pending_.empty()) return;
+  device_.write(pending_);
+  pending_.clear();
+  if (interactive_) lastFlush_ = clock_.milliseconds();
+}
+
+void Console::consoleWrite(std::string_view text) {
+  append(text);
+  if (std::memchr(text.data(), '\n', text.size()) == nullptr &&
+      std::memchr(text.data(), '\r', text.size()) == nullptr) {
+    column_ += static_cast<Whole>(text.size());
+    return;
+  }
+  for (const char c : text) {
+    if (c == '\n' || c == '\r') {
+      column_ = 1;
+    } else {
+      ++column_;
+    }
+  }
+}
+
+void Console::consoleEndLine() {
+  append("\n");
+  column_ = 1;
+}
+
+void Console::consoleMoveTo(Whole /*row*/, Whole column) {
+  if (column < 1) column = 1;
+  append("\r");
+  column_ = 1;
+  if (column > 1) consoleWrite(repeatChar(column - 1, ' '));
+}
+
+void Console::tabTo(Whole column) {
+  if (column < 1) column = 1;
+  if (column < column_) {
+    consoleEndLine();
+    consoleWrite(repeatChar(column - 1, ' '));
+  } else if (column > column_) {
+    consoleWrite(repeatChar(column - column_, ' '));
+  }
+}
+
+void Console::printLine(std::string_view text) {
+  consoleWrite(text);
+  consoleEndLine();
+}
+
+}  // namespace rivlet

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "primitives/platform.h"
+#include "primitives/text.h"
+
+namespace rivlet {
+
+/// The converter's console. A line end is LF. The cursor is never queried: moving to column 1
+/// is a CR, so the progress display always lands on the row the cursor stands on.
+/// Output is buffered; on a terminal it is shown at most about 30 times a second.
+class Console {
+ public:
+  Console(ConsoleDevice& device, Clock& clock);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  /// Writes at the cursor, no line end.
+  void consoleWrite(std::string_view text);
+  /// Ends the current console line.
+  void consoleEndLine();
+  /// Puts the cursor in `column` of the row it stands on; `row` cannot be honoured on a
+  /// console whose cursor is not addressable and only names the row meant.
+  void consoleMoveTo(Whole row, Whole column);
+  /// Blanks up to `column`; a column already passed ends the line first.
+  void tabTo(Whole column);
+  /// `consoleWrite` then `consoleEndLine`.
+  void printLine(std::string_view text);
+  /// Hands everything buffered to the device.
+  void flush();
+
+ private:
+  void append(std::string_view bytes);
+
+  ConsoleDevice& device_;
+  Clock& clock_;
+  std::string pending_;
+  Whole column_ = 1;
+  bool interactive_;
+  std::int64_t lastFlush_ = 0;
+};
+
+}  // namespace rivlet

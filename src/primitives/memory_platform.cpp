@@ -1,0 +1,139 @@
+#include "primitives/memory_platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "primitives/fault.h"
+
+namespace rivlet {
+
+namespace {
+
+class MemoryInput final : public InputStream {
+ public:
+  explicit MemoryInput(std::string data) : data_(std::move(data)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, data_.size() - position_);
+    std::memcpy(buffer, data_.data() + position_, n);
+    position_ += n;
+    return n;
+  }
+
+ private:
+  std::string data_;
+  std::size_t position_ = 0;
+};
+
+class MemoryOutput final : public OutputStream {
+ public:
+  explicit MemoryOutput(MemoryFile& file) : file_(file) {}
+  void write(const char* data, std::size_t size) override {
+    if (file_.capacity && file_.data.size() + size > *file_.capacity) {
+      file_.data.append(data, *file_.capacity - std::min(*file_.capacity, file_.data.size()));
+      throw Fault(fault_code::kAccessError);
+    }
+    file_.data.append(data, size);
+  }
+  void close() override {
+    if (file_.failOnClose) throw Fault(fault_code::kAccessError);
+  }
+
+ private:
+  MemoryFile& file_;
+};
+
+}  // namespace
+
+std::string MemoryFileSystem::key(const std::string& name) {
+  // Path parts joined by single slashes, without "." parts.
+  std::string out;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t slash = name.find('/', start);
+    if (slash == std::string::npos) slash = name.size();
+    const std::string_view part(name.data() + start, slash - start);
+    if (!part.empty() && part != ".") {
+      if (!out.empty()) out.push_back('/');
+      out.append(part);
+    }
+    start = slash + 1;
+  }
+  return out;
+}
+
+bool MemoryFileSystem::directoryExists(const std::string& k) const {
+  const auto slash = k.rfind('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  const auto it = entries_.find(k.substr(0, slash));
+  return it != entries_.end() && it->second.file.directory;
+}
+
+MemoryFileSystem::Entry* MemoryFileSystem::entry(const std::string& name) {
+  const auto it = entries_.find(key(name));
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+MemoryFile& MemoryFileSystem::add(const std::string& name, std::string data) {
+  Entry& e = entries_[key(name)];
+  e.file = MemoryFile{};
+  e.file.data = std::move(data);
+  e.inode = nextInode_++;
+  return e.file;
+}
+
+MemoryFile& MemoryFileSystem::addDirectory(const std::string& name) {
+  MemoryFile& file = add(name);
+  file.directory = true;
+  return file;
+}
+
+MemoryFile* MemoryFileSystem::find(const std::string& name) {
+  Entry* e = entry(name);
+  return e ? &e->file : nullptr;
+}
+
+std::optional<std::string> MemoryFileSystem::contents(const std::string& name) {
+  const MemoryFile* file = find(name);
+  if (!file) return std::nullopt;
+  return file->data;
+}
+
+std::unique_ptr<InputStream> MemoryFileSystem::openRead(const std::string& name) {
+  const std::string k = key(name);
+  Entry* e = entry(name);
+  if (!e) {
+    throw Fault(directoryExists(k) ? fault_code::kFileNotFound : fault_code::kPathNotFound);
+  }
+  if (e->file.openReadFault != 0) throw Fault(e->file.openReadFault);
+  if (e->file.directory) throw Fault(fault_code::kPermissionDenied);
+  return std::make_unique<MemoryInput>(e->file.data);
+}
+
+std::unique_ptr<OutputStream> MemoryFileSystem::openWrite(const std::string& name) {
+  const std::string k = key(name);
+  Entry* e = entry(name);
+  if (!e) {
+    if (k.empty()) throw Fault(fault_code::kFileNotFound);
+    if (!directoryExists(k)) throw Fault(fault_code::kPathNotFound);
+    add(name);
+    e = entry(name);
+  }
+  if (e->file.openWriteFault != 0) throw Fault(e->file.openWriteFault);
+  if (e->file.directory) throw Fault(fault_code::kPermissionDenied);
+  e->file.data.clear();
+  return std::make_unique<MemoryOutput>(e->file);
+}
+
+std::optional<FileIdentity> MemoryFileSystem::identify(const std::string& name) {
+  const Entry* e = entry(name);
+  if (!e) return std::nullopt;
+  return FileIdentity{1, e->inode};
+}
+
+std::string MemoryFileSystem::absolutePath(const std::string& name) {
+  std::string path(1, '/');
+  path += key(name);
+  return path;
+}
+
+}  // namespace rivlet

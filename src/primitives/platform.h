@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rivlet {
+
+/// The system boundary. Everything above it is the same code in the real program and in an
+/// in-memory run; failures cross it as `Fault`s carrying the converter's codes.
+
+/// An opened file's bytes, read in chunks.
+class InputStream {
+ public:
+  virtual ~InputStream() = default;
+  /// Up to `size` bytes into `buffer`; 0 only at the end of the file. Fault 75 on a failing read.
+  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+};
+
+/// A file opened for writing; bytes reach the file only through these calls.
+class OutputStream {
+ public:
+  virtual ~OutputStream() = default;
+  /// Writes all bytes or raises fault 75 (a full disk among others).
+  virtual void write(const char* data, std::size_t size) = 0;
+  /// Fault 75 when the system reports a failure on closing.
+  virtual void close() = 0;
+};
+
+/// Identifies an existing file independently of the name it was reached by.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  /// Faults 53, 68, 70, 75, 76 as the failure demands.
+  virtual std::unique_ptr<InputStream> openRead(const std::string& name) = 0;
+  /// Creates the file or empties it; faults as for reading, but a missing file is no failure.
+  virtual std::unique_ptr<OutputStream> openWrite(const std::string& name) = 0;
+  /// The identity of an existing file, none when it does not exist.
+  virtual std::optional<FileIdentity> identify(const std::string& name) = 0;
+  /// The absolute, normalised path a name stands for, whether or not the file exists.
+  virtual std::string absolutePath(const std::string& name) = 0;
+};
+
+/// Where console bytes go (standard output in the real program).
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+  /// Never fails: a console that cannot take output must not stop a conversion.
+  virtual void write(std::string_view bytes) = 0;
+  /// True for a terminal, which a person watches while the run goes on.
+  virtual bool interactive() const = 0;
+};
+
+struct LocalTime {
+  int year = 0;
+  int month = 0;  // 1 to 12
+  int day = 0;    // 1 to 31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  /// None when the clock cannot be read.
+  virtual std::optional<LocalTime> now() = 0;
+  /// A monotonic reading in milliseconds, for pacing the console.
+  virtual std::int64_t milliseconds() = 0;
+};
+
+class KeyInput {
+ public:
+  virtual ~KeyInput() = default;
+  /// Waits until one character can be read and reads it; returns at once at end of input.
+  virtual void waitForKey() = 0;
+};
+
+}  // namespace rivlet

@@ -1,0 +1,245 @@
+#include "primitives/text_files.h"
+
+#include <cstring>
+#include <vector>
+
+#include "primitives/fault.h"
+#include "primitives/number.h"
+
+namespace rivlet {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 1 << 18;
+constexpr std::size_t kWriteChunk = 1 << 18;
+constexpr char kCR = 13;
+constexpr char kLF = 10;
+constexpr char kEndOfData = 26;
+
+}  // namespace
+
+struct TextFiles::OpenFile {
+  bool forWriting = false;
+
+  // Reading.
+  std::unique_ptr<InputStream> input;
+  std::vector<char> buffer;
+  std::size_t position = 0;
+  std::size_t filled = 0;
+  bool inputEnded = false;  // the stream gave its last byte
+  bool dataEnded = false;   // a 0x1A was reached: nothing after it is ever delivered
+
+  // Writing.
+  std::unique_ptr<OutputStream> output;
+  std::string pending;
+  Whole column = 1;
+  bool failed = false;
+
+  // Makes a byte available at `position`; false at the end of the data.
+  bool fill() {
+    if (dataEnded) return false;
+    if (position < filled) return true;
+    if (inputEnded) return false;
+    position = 0;
+    filled = input->read(buffer.data(), buffer.size());
+    if (filled == 0) {
+      inputEnded = true;
+      return false;
+    }
+    return true;
+  }
+
+  bool atEnd() {
+    if (!fill()) return true;
+    if (buffer[position] == kEndOfData) {
+      dataEnded = true;
+      return true;
+    }
+    return false;
+  }
+
+  void flushPending() {
+    if (pending.empty()) return;
+    try {
+      output->write(pending.data(), pending.size());
+    } catch (const Fault&) {
+      failed = true;
+      pending.clear();
+      throw;
+    }
+    pending.clear();
+  }
+
+  void append(std::string_view text) {
+    if (failed) throw Fault(fault_code::kAccessError);
+    if (pending.size() + text.size() > kWriteChunk) {
+      flushPending();
+      if (text.size() > kWriteChunk) {
+        try {
+          output->write(text.data(), text.size());
+        } catch (const Fault&) {
+          failed = true;
+          throw;
+        }
+        return;
+      }
+    }
+    pending.append(text);
+  }
+
+  void trackColumn(std::string_view text) {
+    const bool hasCR = std::memchr(text.data(), kCR, text.size()) != nullptr;
+    const bool hasLF = std::memchr(text.data(), kLF, text.size()) != nullptr;
+    if (!hasCR && !hasLF) {
+      column += static_cast<Whole>(text.size());
+      return;
+    }
+    for (const char c : text) {
+      if (c == kCR) {
+        column = 1;
+      } else if (c != kLF) {
+        ++column;
+      }
+    }
+  }
+};
+
+TextFiles::TextFiles(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+
+TextFiles::~TextFiles() {
+  // Files are closed by the run's common end; whatever is left here is closed quietly.
+  for (auto& file : files_) {
+    if (!file || !file->forWriting) continue;
+    try {
+      file->flushPending();
+      file->output->close();
+    } catch (const Fault&) {
+    }
+  }
+}
+
+bool TextFiles::isOpen(int number) const {
+  return number >= 1 && number <= kHighestNumber && files_[number] != nullptr;
+}
+
+void TextFiles::checkFree(int number) const {
+  if (number < 1 || number > kHighestNumber) throw Fault(fault_code::kFileNotOpen);
+  if (files_[number]) throw Fault(fault_code::kFileAlreadyOpen);
+}
+
+TextFiles::OpenFile& TextFiles::openFile(int number) {
+  if (!isOpen(number)) throw Fault(fault_code::kFileNotOpen);
+  return *files_[number];
+}
+
+TextFiles::OpenFile& TextFiles::readable(int number) {
+  OpenFile& file = openFile(number);
+  if (file.forWriting) throw Fault(fault_code::kAccessError);
+  return file;
+}
+
+TextFiles::OpenFile& TextFiles::writable(int number) {
+  OpenFile& file = openFile(number);
+  if (!file.forWriting) throw Fault(fault_code::kBadFileMode);
+  return file;
+}
+
+void TextFiles::openForReading(const std::string& name, int number) {
+  checkFree(number);
+  auto file = std::make_unique<OpenFile>();
+  file->input = fileSystem_.openRead(name);
+  file->buffer.resize(kReadChunk);
+  files_[number] = std::move(file);
+}
+
+void TextFiles::openForWriting(const std::string& name, int number) {
+  checkFree(number);
+  auto file = std::make_unique<OpenFile>();
+  file->forWriting = true;
+  file->output = fileSystem_.openWrite(name);
+  file->pending.reserve(kWriteChunk);
+  files_[number] = std::move(file);
+}
+
+bool TextFiles::atEnd(int number) { return readable(number).atEnd(); }
+
+void TextFiles::readLine(int number, std::string& line) {
+  OpenFile& file = readable(number);
+  line.clear();
+  if (file.atEnd()) throw Fault(fault_code::kReadPastEnd);
+  for (;;) {
+    if (!file.fill()) return;  // the last line needs no line end
+    const char* const begin = file.buffer.data() + file.position;
+    const char* const end = file.buffer.data() + file.filled;
+    const char* stop = begin;
+    while (stop < end && *stop != kCR && *stop != kLF && *stop != kEndOfData) ++stop;
+    line.append(begin, stop);
+    file.position += static_cast<std::size_t>(stop - begin);
+    if (stop == end) continue;
+    const char c = *stop;
+    if (c == kEndOfData) {
+      file.dataEnded = true;
+      return;
+    }
+    ++file.position;
+    // A line end is one byte, or the pair of CR and LF in either order; never a third byte.
+    const char partner = c == kCR ? kLF : kCR;
+    if (file.fill() && file.buffer[file.position] == partner) ++file.position;
+    return;
+  }
+}
+
+void TextFiles::writeText(int number, std::string_view text) {
+  OpenFile& file = writable(number);
+  file.append(text);
+  file.trackColumn(text);
+}
+
+void TextFiles::writeNumber(int number, double value) {
+  Text text = numberText(value);
+  text += ' ';
+  writeText(number, text);
+}
+
+void TextFiles::tabTo(int number, Whole column) {
+  OpenFile& file = writable(number);
+  if (column < 1) column = 1;
+  if (column < file.column) {
+    endLine(number);
+    writeText(number, repeatChar(column - 1, ' '));
+  } else if (column > file.column) {
+    writeText(number, repeatChar(column - file.column, ' '));
+  }
+}
+
+void TextFiles::endLine(int number) { writeText(number, "\r\n"); }
+
+void TextFiles::closeFile(int number) {
+  if (!isOpen(number)) return;
+  std::unique_ptr<OpenFile> file = std::move(files_[number]);
+  if (!file->forWriting) return;
+  if (file->failed) {
+    // The failure was raised when it happened; what could not be written is gone.
+    try {
+      file->output->close();
+    } catch (const Fault&) {
+    }
+    return;
+  }
+  try {
+    file->flushPending();
+  } catch (const Fault&) {
+    try {
+      file->output->close();
+    } catch (const Fault&) {
+    }
+    throw;
+  }
+  file->output->close();
+}
+
+void TextFiles::closeAll() {
+  for (int number = 1; number <= kHighestNumber; ++number) closeFile(number);
+}
+
+}  // namespace rivlet

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "primitives/platform.h"
+#include "primitives/text.h"
+
+namespace rivlet {
+
+/// The converter's numbered text files (1 to 4). Lines are read up to CR, LF, CR LF or LF CR;
+/// a byte 0x1A ends a file's data; every line written ends with CR LF. Output is buffered, and
+/// a failing write is raised as fault 75 where it happens or when the file is closed.
+class TextFiles {
+ public:
+  static constexpr int kHighestNumber = 4;
+
+  explicit TextFiles(FileSystem& fileSystem);
+  ~TextFiles();
+  TextFiles(const TextFiles&) = delete;
+  TextFiles& operator=(const TextFiles&) = delete;
+
+  /// Faults 53, 55, 68, 70, 75, 76. A file whose first byte is 0x1A is at its end at once.
+  void openForReading(const std::string& name, int number);
+  /// Creates or empties the file. Faults as for reading, but a missing file is no failure.
+  void openForWriting(const std::string& name, int number);
+
+  /// The next line without its line end, into `line`; fault 62 when no data is left.
+  void readLine(int number, std::string& line);
+  /// True when no line is left to read.
+  bool atEnd(int number);
+
+  void writeText(int number, std::string_view text);
+  /// `numberText` of the value, then one blank.
+  void writeNumber(int number, double value);
+  /// Blanks so that the next byte lands in `column`; a column already passed ends the line.
+  void tabTo(int number, Whole column);
+  void endLine(int number);
+
+  /// Closes the file, writing out what is buffered; nothing happens when it is not open.
+  /// A file whose output has failed before is closed without a second fault.
+  void closeFile(int number);
+  /// Closes every open file. On a failure the fault is raised at once and the files after it
+  /// stay open, so that a second failure is not lost either: call again until it returns.
+  void closeAll();
+
+  bool isOpen(int number) const;
+
+ private:
+  struct OpenFile;
+  OpenFile& writable(int number);
+  OpenFile& readable(int number);
+  OpenFile& openFile(int number);
+  void checkFree(int number) const;
+
+  FileSystem& fileSystem_;
+  std::array<std::unique_ptr<OpenFile>, kHighestNumber + 1> files_;
+};
+
+}  // namespace rivlet

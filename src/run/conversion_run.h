@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/conversion_counters.h"
+#include "analysis/enhancement_detection.h"
+#include "analysis/investigation_list.h"
+#include "analysis/line_context.h"
+#include "analysis/work_line.h"
+#include "primitives/console.h"
+#include "primitives/platform.h"
+#include "primitives/text_files.h"
+#include "run/fatal_error_trap.h"
+#include "table/address_table.h"
+
+namespace rivlet {
+
+/// What a run is started with: the system boundary and the program's arguments.
+struct Platform {
+  FileSystem& fileSystem;
+  ConsoleDevice& consoleDevice;
+  Clock& clock;
+  KeyInput& keyInput;
+  std::vector<std::string> arguments;  // without the program's own name
+};
+
+inline constexpr int kSourceFileNumber = 1;
+inline constexpr int kTableCheckFileNumber = 1;
+inline constexpr int kTargetFileNumber = 2;
+inline constexpr int kReportFileNumber = 3;
+
+/// The run's state, one per process, from start-up to the end.
+struct ConversionRun {
+  explicit ConversionRun(const Platform& platform);
+  ConversionRun(const ConversionRun&) = delete;
+  ConversionRun& operator=(const ConversionRun&) = delete;
+
+  const Platform& platform;
+  Console console;
+  TextFiles files;
+
+  Text commandTail;
+  Text sourceName;
+  Text targetName;
+  Text reportName;
+  Whole progressRow = 0;
+  ConversionCounters counters;
+  /// Set only by the trap, never reset.
+  bool tableMissing = false;
+  EnhancementFlags enhancements;
+  WorkLine workLine;
+  Whole checkpoint = 1;
+  FatalErrorTrap trap;
+  InvestigationList investigations;
+  AddressTable table;
+  LineContext lineContext;
+};
+
+}  // namespace rivlet

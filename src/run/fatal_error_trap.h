@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string_view>
+
+#include "analysis/run_stop.h"
+#include "primitives/fault.h"
+
+namespace rivlet {
+
+struct ConversionRun;
+
+/// How a run ended; the process's exit status.
+enum class RunEnd : int {
+  kCompleted = 0,  // a finished conversion, or the usage text for an empty command line
+  kAborted = 1,    // "<conversion aborted>", or a command line with one name
+  kFatal = 2,      // "**FATAL INTERNAL ERROR: "
+};
+
+/// The one handler of every fault of the run. It decides by the fault code and the run's
+/// checkpoint: go on (a missing file at the few places that allow it), show the usage text,
+/// take the abort end, or print the fatal-error message. It only writes to the console.
+class FatalErrorTrap final : public FaultResumption {
+ public:
+  explicit FatalErrorTrap(ConversionRun& run) : run_(run) {}
+
+  /// The places that may go on after a fault ask here: fault 53 anywhere but at the opening
+  /// of the source sets `tableMissing` (with the warning at the start-up check) and goes on.
+  bool resumes(const Fault& fault) override;
+
+  /// Everything that does not go on; prints what the trap prints and gives the run's end.
+  /// The common end (closing the files, the prompt) is the caller's.
+  RunEnd handle(const Fault& fault);
+  RunEnd handle(const LineRejection& rejection);
+  /// A conversion has shown its message already: the abort end alone.
+  RunEnd abortEnd();
+  /// Prints `message` as a line and takes the abort end.
+  RunEnd abortWith(std::string_view message, std::string_view name);
+  /// The fatal-error message with the run's checkpoint and `code`.
+  RunEnd fatalMessage(int code);
+
+ private:
+  ConversionRun& run_;
+};
+
+}  // namespace rivlet

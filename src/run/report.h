@@ -1,0 +1,16 @@
+#pragma once
+
+#include "run/conversion_run.h"
+
+namespace rivlet {
+
+/// The title line, the "Date/Time: " line and an empty line.
+void writeReportHeader(ConversionRun& run);
+/// The counts that are not 0, the rule line and the enhancement programs needed.
+void writeReportSummary(ConversionRun& run);
+
+/// The report's name: the target up to the first "." of its file-name part, then ".RPT".
+/// A dot in a directory name never cuts, so the report stays beside the target.
+Text reportNameFor(std::string_view targetName);
+
+}  // namespace rivlet

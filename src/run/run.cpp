@@ -1,0 +1,207 @@
+#include "run/run.h"
+
+#include <new>
+
+#include "analysis/line_intake.h"
+#include "conversions/call.h"
+#include "conversions/peek_himem.h"
+#include "conversions/poke.h"
+#include "conversions/print_at.h"
+#include "primitives/command_tail.h"
+#include "run/messages.h"
+#include "run/report.h"
+#include "run/settings.h"
+
+namespace rivlet {
+
+ConversionSet allConversions() {
+  ConversionSet set;
+  set.printAt = convertPrintAt;
+  set.poke = convertPoke;
+  set.peek = convertPeek;
+  set.himem = convertHimem;
+  set.call = convertCall;
+  return set;
+}
+
+ConversionRun::ConversionRun(const Platform& p)
+    : platform(p),
+      console(p.consoleDevice, p.clock),
+      files(p.fileSystem),
+      trap(*this),
+      investigations(files, kReportFileNumber, workLine),
+      table(files, checkpoint, trap),
+      lineContext{workLine,      counters, investigations, enhancements,     table,
+                  tableMissing, console,  checkpoint,     /*progressRow=*/0, allConversions()} {}
+
+namespace {
+
+// Starts of the run's stages; the trap decides by the last one passed.
+constexpr Whole kTrapReady = 10;
+constexpr Whole kTableCheck = 15;
+constexpr Whole kSourceName = 20;
+constexpr Whole kTargetName = 30;
+constexpr Whole kReportName = 35;
+constexpr Whole kSourceOpen = 40;
+constexpr Whole kTargetOpen = 50;
+constexpr Whole kReportOpen = 60;
+constexpr Whole kHeader = 70;
+
+// Opening a file at one of the places where a file that is not found lets the run go on.
+template <typename Open>
+void openResumable(ConversionRun& run, Open open) {
+  try {
+    open();
+  } catch (const Fault& fault) {
+    if (!run.trap.resumes(fault)) throw;
+  }
+}
+
+// A command line that would destroy the source or mix the report into the target is refused
+// before anything is created or emptied.
+void refuseOverlappingFiles(ConversionRun& run) {
+  FileSystem& fs = run.platform.fileSystem;
+  const auto source = fs.identify(run.sourceName);
+  const auto target = fs.identify(run.targetName);
+  const auto report = fs.identify(run.reportName);
+  auto refuse = [&](std::string_view message, const Text& name) {
+    run.console.consoleWrite(message);
+    run.console.printLine(name);
+    throw ConversionAbort();
+  };
+  if (source && target && *source == *target) refuse(kTargetIsSource, run.targetName);
+  if (source && report && *source == *report) refuse(kReportIsSource, run.reportName);
+  const bool sameReport = target ? (report && *report == *target)
+                                 : fs.absolutePath(run.reportName) == fs.absolutePath(run.targetName);
+  if (sameReport) refuse(kReportIsTarget, run.reportName);
+}
+
+void printBanner(ConversionRun& run) {
+  run.console.consoleWrite(kTitleText);
+  run.console.printLine(kBannerTail);
+  run.console.printLine(settings::kNoticeLine);
+  run.console.consoleEndLine();
+}
+
+void convertSource(ConversionRun& run) {
+  Text line;
+  WorkLine& work = run.workLine;
+  while (!run.files.atEnd(kSourceFileNumber)) {
+    run.files.readLine(kSourceFileNumber, line);
+    analyseLine(run.lineContext, line);
+    // One colon only: a line ending in "::" keeps one.
+    if (!work.converted.empty() && work.converted.back() == ':') work.converted.pop_back();
+    run.files.writeText(kTargetFileNumber, work.converted);
+    run.files.endLine(kTargetFileNumber);
+  }
+}
+
+RunEnd runSteps(ConversionRun& run) {
+  run.checkpoint = kTrapReady;
+  printBanner(run);
+  run.commandTail = commandTail(run.platform.arguments);
+  if (run.commandTail.empty()) {
+    showUsage(run);
+    return RunEnd::kCompleted;
+  }
+
+  run.checkpoint = kTableCheck;
+  openResumable(run, [&] {
+    run.files.openForReading(std::string(kTableFileName), kTableCheckFileNumber);
+    run.files.closeFile(kTableCheckFileNumber);
+  });
+
+  run.checkpoint = kSourceName;
+  const Whole blank = findText(run.commandTail, " ");
+  if (blank == 0) throw Fault(fault_code::kIllegalArgument);
+  run.sourceName = leftText(run.commandTail, blank - 1);
+  run.checkpoint = kTargetName;
+  run.targetName = rightText(run.commandTail, static_cast<Whole>(run.commandTail.size()) - blank);
+  run.checkpoint = kReportName;
+  run.reportName = reportNameFor(run.targetName);
+
+  run.checkpoint = kSourceOpen;
+  run.files.openForReading(run.sourceName, kSourceFileNumber);
+  refuseOverlappingFiles(run);
+  run.checkpoint = kTargetOpen;
+  openResumable(run, [&] { run.files.openForWriting(run.targetName, kTargetFileNumber); });
+  run.checkpoint = kReportOpen;
+  openResumable(run, [&] { run.files.openForWriting(run.reportName, kReportFileNumber); });
+
+  run.checkpoint = kHeader;
+  run.console.consoleWrite(kOriginalLabel);
+  run.console.printLine(run.sourceName);
+  run.console.consoleWrite(kCreatingLabel);
+  run.console.consoleWrite(run.targetName);
+  run.console.consoleWrite(", ");
+  run.console.printLine(run.reportName);
+  // The cursor is never queried: the progress row is the row the cursor now stands on.
+  run.lineContext.progressRow = run.progressRow;
+  writeReportHeader(run);
+
+  convertSource(run);
+
+  writeReportSummary(run);
+  run.console.consoleMoveTo(run.progressRow, 1);
+  run.console.printLine(kDone);
+  return RunEnd::kCompleted;
+}
+
+// Closes every file, reporting each failure to close with the fatal-error message, then
+// shows the closing prompt and waits for a key.
+RunEnd commonEnd(ConversionRun& run, RunEnd end) {
+  for (;;) {
+    try {
+      run.files.closeAll();
+      break;
+    } catch (const Fault& fault) {
+      end = run.trap.fatalMessage(fault.code());
+    }
+  }
+  run.console.consoleEndLine();
+  run.console.consoleWrite(kPressEnter);
+  run.console.flush();
+  run.platform.keyInput.waitForKey();
+  return end;
+}
+
+}  // namespace
+
+void showContacts(ConversionRun& run) {
+  Console& console = run.console;
+  console.consoleEndLine();
+  auto contact = [&](std::string_view label, std::string_view address) {
+    console.consoleWrite(label);
+    console.consoleWrite(repeatChar(kContactLabelWidth - static_cast<Whole>(label.size()), ' '));
+    console.tabTo(kContactColumn);
+    console.printLine(address);
+  };
+  contact(kWebSiteLabel, settings::kWebSite);
+  contact(kEMailLabel, settings::kEMail);
+}
+
+void showUsage(ConversionRun& run) {
+  for (const std::string_view line : kUsageLines) run.console.printLine(line);
+  showContacts(run);
+}
+
+int runConversion(const Platform& platform) {
+  ConversionRun run(platform);
+  RunEnd end = RunEnd::kCompleted;
+  try {
+    end = runSteps(run);
+  } catch (const Fault& fault) {
+    end = run.trap.handle(fault);
+  } catch (const LineRejection& rejection) {
+    end = run.trap.handle(rejection);
+  } catch (const ConversionAbort&) {
+    end = run.trap.abortEnd();
+  } catch (const std::bad_alloc&) {
+    end = run.trap.fatalMessage(fault_code::kOutOfMemory);
+  } catch (...) {
+    end = run.trap.fatalMessage(fault_code::kInternal);
+  }
+  return static_cast<int>(commonEnd(run, end));
+}
+
+}  // namespace rivlet

@@ -1,0 +1,77 @@
+#include "table/address_table.h"
+
+#include <cstring>
+
+namespace rivlet {
+
+namespace {
+
+bool isCommentLine(std::string_view line) { return !line.empty() && line.front() == ';'; }
+
+bool isBlankLine(std::string_view line) {
+  return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+}  // namespace
+
+AddressTable::AddressTable(TextFiles& files, Whole& checkpoint, FaultResumption& resumption)
+    : files_(files), checkpoint_(checkpoint), resumption_(resumption) {}
+
+std::uint32_t AddressTable::keyOf(Number value) {
+  if (value == 0) value = 0;  // -0 and 0 are the same address
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+Number AddressTable::lookupAddress(Number m100) {
+  checkpoint_ = kLookupCheckpoint;
+  if (!loaded_ && !loadAddressTable()) return -1;
+  const auto found = index_.find(keyOf(m100));
+  return found == index_.end() ? Number{-1} : found->second;
+}
+
+void AddressTable::addLine(std::string_view line) {
+  // Comment lines, blank lines and lines without a comma keep their row but hold no pair:
+  // otherwise a remark would answer a lookup of 0 and turn &HF000 into &HF0.
+  if (isCommentLine(line) || isBlankLine(line)) return;
+  const auto firstComma = line.find(',');
+  if (firstComma == std::string_view::npos) return;
+  const auto secondComma = line.find(',', firstComma + 1);
+  const std::string_view m100Field = line.substr(0, firstComma);
+  const std::string_view necField =
+      secondComma == std::string_view::npos
+          ? line.substr(firstComma + 1)
+          : line.substr(firstComma + 1, secondComma - firstComma - 1);
+  const Number m100 = parseNumber(m100Field);
+  const Number nec = parseNumber(necField);
+  index_.try_emplace(keyOf(m100), nec);  // the first pair of an address wins
+}
+
+bool AddressTable::loadAddressTable() {
+  try {
+    files_.openForReading(std::string(kTableFileName), kTableFileNumber);
+  } catch (const Fault& fault) {
+    if (!resumption_.resumes(fault)) throw;
+    return false;
+  }
+  index_.clear();
+  lastRow_ = 0;
+  files_.readLine(kTableFileNumber, line_);  // a file without any line: fault 62
+  for (;;) {
+    if (lastRow_ > kTableLastRowLimit) throw Fault(fault_code::kIndexOutOfRange);
+    addLine(line_);
+    if (files_.atEnd(kTableFileNumber)) {
+      // The end mark needs a row of its own after the last line.
+      if (lastRow_ + 1 > kTableLastRowLimit) throw Fault(fault_code::kIndexOutOfRange);
+      break;
+    }
+    ++lastRow_;
+    files_.readLine(kTableFileNumber, line_);
+  }
+  files_.closeFile(kTableFileNumber);
+  loaded_ = true;
+  return true;
+}
+
+}  // namespace rivlet

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+#include "primitives/fault.h"
+#include "primitives/number.h"
+#include "primitives/text_files.h"
+
+namespace rivlet {
+
+inline constexpr std::string_view kTableFileName = "NEC100.DAT";
+inline constexpr int kTableFileNumber = 4;
+inline constexpr Whole kTableLastRowLimit = 1000;
+inline constexpr Whole kLookupCheckpoint = 200;
+
+/// The Model 100 to NEC PC-8201 address pairs of NEC100.DAT, loaded on the first lookup.
+/// Row i belongs to line i + 1 of the file; only a line with a comma holds a pair.
+class AddressTable {
+ public:
+  AddressTable(TextFiles& files, Whole& checkpoint, FaultResumption& resumption);
+
+  /// The NEC address of the first pair whose Model 100 address equals `m100` exactly, -1 when
+  /// none does (also when the file has gone missing). Sets the checkpoint to 200. Faults 6, 9
+  /// and 62 and any file fault other than a missing file travel on.
+  Number lookupAddress(Number m100);
+
+  bool loaded() const { return loaded_; }
+  /// The row of the file's last line once loaded.
+  Whole lastRow() const { return lastRow_; }
+
+ private:
+  bool loadAddressTable();
+  void addLine(std::string_view line);
+  static std::uint32_t keyOf(Number value);
+
+  TextFiles& files_;
+  Whole& checkpoint_;
+  FaultResumption& resumption_;
+  bool loaded_ = false;
+  Whole lastRow_ = 0;
+  // From each Model 100 address to the NEC address of its first pair: the answer of a linear
+  // search over the rows, at the same cost for one row as for a thousand.
+  std::unordered_map<std::uint32_t, Number> index_;
+  std::string line_;
+};
+
+}  // namespace rivlet
