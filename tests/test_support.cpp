@@ -1,7 +1,6 @@
 #include "test_support.h"
 
 #include <cstdio>
-#include <regex>
 
 namespace rivlet::testing {
 
@@ -45,8 +44,21 @@ std::string firstDifference(std::string_view expected, std::string_view actual) 
 }
 
 std::string maskDateTime(std::string_view report) {
-  static const std::regex stamp("Date/Time: [0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}");
-  return std::regex_replace(std::string(report), stamp, "Date/Time: mm-dd-yyyy hh:mm:ss");
+  // "Date/Time: mm-dd-yyyy hh:mm:ss": the label, then 19 characters of digits and separators.
+  static constexpr std::string_view kLabel = "Date/Time: ";
+  static constexpr std::string_view kShape = "00-00-0000 00:00:00";
+  std::string out(report);
+  for (auto at = out.find(kLabel); at != std::string::npos; at = out.find(kLabel, at + 1)) {
+    const std::size_t value = at + kLabel.size();
+    if (value + kShape.size() > out.size()) break;
+    bool matches = true;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+      const char c = out[value + i];
+      matches = matches && (kShape[i] == '0' ? (c >= '0' && c <= '9') : c == kShape[i]);
+    }
+    if (matches) out.replace(value, kShape.size(), "mm-dd-yyyy hh:mm:ss");
+  }
+  return out;
 }
 
 }  // namespace rivlet::testing
