@@ -5,10 +5,14 @@
 
 namespace rivlet {
 
-void scanEnhancements(std::string_view upperCopy, EnhancementFlags& flags) {
+void scanEnhancements(std::string_view upperCopy, KeywordSet lineKeywords, EnhancementFlags& flags) {
+  static constexpr std::size_t kLine = keywordIndex("LINE");
+  static constexpr std::size_t kChr = keywordIndex("CHR$");
   // Any four letters LINE count: LINE INPUT and OUTLINE too.
-  if (findText(upperCopy, "LINE") > 0) flags.lineStatementSeen = true;
-  if (!flags.highCharCodeSeen && findText(upperCopy, "CHR$") > 0) scanCharCodes(upperCopy, flags);
+  if (lineKeywords.contains(kLine)) flags.lineStatementSeen = true;
+  if (!flags.highCharCodeSeen && lineKeywords.contains(kChr)) {
+    scanCharCodes(upperCopy, flags);
+  }
 }
 
 void scanCharCodes(std::string_view upperCopy, EnhancementFlags& flags) {

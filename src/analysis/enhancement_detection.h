@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "analysis/keyword_scan.h"
+
 namespace rivlet {
 
 /// Signs of the NEC BASIC enhancement programs the converted program needs; only ever set.
@@ -12,7 +14,8 @@ struct EnhancementFlags {
 
 /// "LINE" anywhere in the line sets `lineStatementSeen`; CHR$ arguments are scanned until
 /// `highCharCodeSeen` is set. Fault 6 for an over-long based number in a CHR$ argument.
-void scanEnhancements(std::string_view upperCopy, EnhancementFlags& flags);
+/// `lineKeywords` is `scanKeywords` of the copy.
+void scanEnhancements(std::string_view upperCopy, KeywordSet lineKeywords, EnhancementFlags& flags);
 
 /// Sets `highCharCodeSeen` when the number at the start of some CHR$ argument is above 127.
 /// The argument runs from the "(" to the first ")" after the "CHR$".

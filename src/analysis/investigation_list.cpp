@@ -21,13 +21,16 @@ void InvestigationList::writeHeaderOnce() {
   headerWritten_ = true;
 }
 
-void InvestigationList::scanInvestigations() {
-  const std::string_view upper = line_.upperCopy;
-  for (const InvestigationRow& row : kInvestigationTable) {
-    if (findText(upper, row.search) > 0 ||
-        (!row.alternative.empty() && findText(upper, row.alternative) > 0)) {
-      noteOccurrence(row.note);
+void InvestigationList::scanInvestigations(KeywordSet lineKeywords) {
+  static constexpr auto kRowKeywords = [] {
+    std::array<KeywordSet, kInvestigationTable.size()> sets{};
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+      sets[i] = keywordSetOf({kInvestigationTable[i].search, kInvestigationTable[i].alternative});
     }
+    return sets;
+  }();
+  for (std::size_t i = 0; i < kInvestigationTable.size(); ++i) {
+    if (lineKeywords.containsAny(kRowKeywords[i])) noteOccurrence(kInvestigationTable[i].note);
   }
 }
 

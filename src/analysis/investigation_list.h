@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "analysis/keyword_scan.h"
 #include "analysis/work_line.h"
 #include "primitives/text_files.h"
 
@@ -40,8 +41,9 @@ class InvestigationList {
 
   /// The current line has no notes yet.
   void beginLine();
-  /// The ten tests of the investigation table on the line's upper-case copy.
-  void scanInvestigations();
+  /// The ten tests of the investigation table on the line's upper-case copy, whose keywords
+  /// `lineKeywords` holds (`scanKeywords` of the copy).
+  void scanInvestigations(KeywordSet lineKeywords);
   /// Adds a note to the current line's occurrence entry, starting the entry with its first.
   void noteOccurrence(std::string_view noteText);
   /// Ends the current line's occurrence entry, if one was started.

@@ -3,6 +3,7 @@
 #include "analysis/conversion_counters.h"
 #include "analysis/enhancement_detection.h"
 #include "analysis/investigation_list.h"
+#include "analysis/keyword_scan.h"
 #include "analysis/work_line.h"
 #include "primitives/console.h"
 #include "table/address_table.h"
@@ -38,8 +39,10 @@ struct LineContext {
   Whole& checkpoint;
   Whole progressRow;
   ConversionSet conversions;
-  /// Scratch space for the upper-case copy of the piece being dispatched.
+  /// The upper-case copy of the piece being dispatched, as it stands when a conversion is called.
   Text upperStatement{};
+  /// The keywords of the whole line: a piece that no conversion has rewritten holds no others.
+  KeywordSet lineKeywords{};
 };
 
 }  // namespace rivlet

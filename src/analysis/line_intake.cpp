@@ -29,9 +29,11 @@ void analyseLine(LineContext& context, std::string_view sourceLine) {
   context.console.consoleWrite(line.lineNumberText);
 
   InvestigationList& investigations = context.investigations;
+  const KeywordSet lineKeywords = scanKeywords(line.upperCopy);
+  context.lineKeywords = lineKeywords;
   investigations.beginLine();
-  investigations.scanInvestigations();
-  scanEnhancements(line.upperCopy, context.enhancements);
+  investigations.scanInvestigations(lineKeywords);
+  scanEnhancements(line.upperCopy, lineKeywords, context.enhancements);
   investigations.flushOccurrences();
 
   line.scanPos = firstBlank + 1;
@@ -40,7 +42,7 @@ void analyseLine(LineContext& context, std::string_view sourceLine) {
   const std::size_t rest = static_cast<std::size_t>(line.scanPos - 1);
   if (rest >= line.text.size()) return;
   // Pieces without a keyword come back unchanged, so a line without any is copied whole.
-  if (!holdsDispatchKeyword(std::string_view(line.upperCopy).substr(rest))) {
+  if (!lineKeywords.containsAny(kDispatchKeywords)) {
     line.converted.append(line.text, rest);
     return;
   }

@@ -31,7 +31,17 @@ void dispatchStatement(LineContext& context) {
   WorkLine& line = context.line;
   Text& upper = context.upperStatement;
   upperTextInto(line.statement, upper);
-  for (const DispatchRow& row : kDispatchOrder) {
+  static constexpr auto kRowKeywords = [] {
+    std::array<KeywordSet, kDispatchOrder.size()> sets{};
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+      sets[i] = keywordSetOf({kDispatchOrder[i].keyword, kDispatchOrder[i].alternative});
+    }
+    return sets;
+  }();
+  KeywordSet present = context.lineKeywords;
+  for (std::size_t i = 0; i < kDispatchOrder.size(); ++i) {
+    const DispatchRow& row = kDispatchOrder[i];
+    if (!present.containsAny(kRowKeywords[i])) continue;
     Whole position = findText(upper, row.keyword);
     if (position == 0 && !row.alternative.empty()) position = findText(upper, row.alternative);
     if (position == 0) continue;
@@ -39,16 +49,10 @@ void dispatchStatement(LineContext& context) {
     if (conversion == nullptr) continue;
     line.keywordPos = position;
     conversion(context);
+    // A rewritten piece is searched afresh: its new text may hold keywords the old did not.
     upperTextInto(line.statement, upper);
+    present = scanKeywords(upper);
   }
-}
-
-bool holdsDispatchKeyword(std::string_view upper) {
-  // "PRINT @" needs "PRINT" as well, so "PRINT" stands for both forms of the first row.
-  for (const std::string_view keyword : {"PRINT", "POKE", "PEEK", "HIMEM", "CALL"}) {
-    if (upper.find(keyword) != std::string_view::npos) return true;
-  }
-  return false;
 }
 
 }  // namespace rivlet

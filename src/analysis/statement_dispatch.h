@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "analysis/keyword_scan.h"
 #include "analysis/line_context.h"
 
 namespace rivlet {
@@ -34,8 +35,8 @@ void nextStatement(WorkLine& line);
 /// the piece as the earlier ones left it.
 void dispatchStatement(LineContext& context);
 
-/// True when some keyword of the dispatch occurs in `upper` (the line's upper-case copy):
-/// a line without any needs no dispatch at all.
-bool holdsDispatchKeyword(std::string_view upper);
+/// The keywords of the dispatch: a line without any of them needs no dispatch at all.
+inline constexpr KeywordSet kDispatchKeywords =
+    keywordSetOf({"PRINT@", "PRINT @", "POKE", "PEEK", "HIMEM", "CALL"});
 
 }  // namespace rivlet

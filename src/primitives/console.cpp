@@ -1,6 +1,6 @@
 #include "primitives/console.h"
 
-#include <cstring>
+#include "primitives/byte_scan.h"
 
 namespace rivlet {
 
@@ -37,8 +37,7 @@ void Console::flush() {
 
 void Console::consoleWrite(std::string_view text) {
   append(text);
-  if (std::memchr(text.data(), '\n', text.size()) == nullptr &&
-      std::memchr(text.data(), '\r', text.size()) == nullptr) {
+  if (!byte_scan::holdsLineEnd(text)) {
     column_ += static_cast<Whole>(text.size());
     return;
   }

@@ -1,6 +1,9 @@
 #include "primitives/text.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "primitives/byte_scan.h"
 
 #include "primitives/fault.h"
 
@@ -60,7 +63,15 @@ Text trimRight(std::string_view text) {
 
 void upperTextInto(std::string_view text, std::string& out) {
   out.resize(text.size());
-  std::transform(text.begin(), text.end(), out.begin(), upperByte);
+  const char* const in = text.data();
+  char* const to = out.data();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    const std::uint64_t word = byte_scan::upperWord(byte_scan::load(in + i));
+    std::memcpy(to + i, &word, sizeof word);
+  }
+  for (; i < size; ++i) to[i] = upperByte(in[i]);
 }
 
 Text upperText(std::string_view text) {

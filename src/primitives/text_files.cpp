@@ -1,6 +1,8 @@
 #include "primitives/text_files.h"
 
 #include <cstring>
+
+#include "primitives/byte_scan.h"
 #include <vector>
 
 #include "primitives/fault.h"
@@ -88,9 +90,7 @@ struct TextFiles::OpenFile {
   }
 
   void trackColumn(std::string_view text) {
-    const bool hasCR = std::memchr(text.data(), kCR, text.size()) != nullptr;
-    const bool hasLF = std::memchr(text.data(), kLF, text.size()) != nullptr;
-    if (!hasCR && !hasLF) {
+    if (!byte_scan::holdsLineEnd(text)) {
       column += static_cast<Whole>(text.size());
       return;
     }
@@ -171,8 +171,7 @@ void TextFiles::readLine(int number, std::string& line) {
     if (!file.fill()) return;  // the last line needs no line end
     const char* const begin = file.buffer.data() + file.position;
     const char* const end = file.buffer.data() + file.filled;
-    const char* stop = begin;
-    while (stop < end && *stop != kCR && *stop != kLF && *stop != kEndOfData) ++stop;
+    const char* const stop = begin + byte_scan::findLineEnd(begin, static_cast<std::size_t>(end - begin));
     line.append(begin, stop);
     file.position += static_cast<std::size_t>(stop - begin);
     if (stop == end) continue;
@@ -212,7 +211,11 @@ void TextFiles::tabTo(int number, Whole column) {
   }
 }
 
-void TextFiles::endLine(int number) { writeText(number, "\r\n"); }
+void TextFiles::endLine(int number) {
+  OpenFile& file = writable(number);
+  file.append("\r\n");
+  file.column = 1;
+}
 
 void TextFiles::closeFile(int number) {
   if (!isOpen(number)) return;
