@@ -16,6 +16,9 @@ struct EnhancementFlags {
 /// `highCharCodeSeen` is set. Fault 6 for an over-long based number in a CHR$ argument.
 /// `lineKeywords` is `scanKeywords` of the copy.
 void scanEnhancements(std::string_view upperCopy, KeywordSet lineKeywords, EnhancementFlags& flags);
+inline void scanEnhancements(std::string_view upperCopy, EnhancementFlags& flags) {
+  scanEnhancements(upperCopy, scanKeywords(upperCopy), flags);
+}
 
 /// Sets `highCharCodeSeen` when the number at the start of some CHR$ argument is above 127.
 /// The argument runs from the "(" to the first ")" after the "CHR$".

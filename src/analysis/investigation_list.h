@@ -44,6 +44,7 @@ class InvestigationList {
   /// The ten tests of the investigation table on the line's upper-case copy, whose keywords
   /// `lineKeywords` holds (`scanKeywords` of the copy).
   void scanInvestigations(KeywordSet lineKeywords);
+  void scanInvestigations() { scanInvestigations(scanKeywords(line_.upperCopy)); }
   /// Adds a note to the current line's occurrence entry, starting the entry with its first.
   void noteOccurrence(std::string_view noteText);
   /// Ends the current line's occurrence entry, if one was started.

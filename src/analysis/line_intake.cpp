@@ -1,19 +1,24 @@
 #include "analysis/line_intake.h"
 
+#include <algorithm>
+
 #include "analysis/statement_dispatch.h"
 
 namespace rivlet {
 
 void analyseLine(LineContext& context, std::string_view sourceLine) {
   WorkLine& line = context.line;
-  line.text.assign(sourceLine);
+  // The run reads each line straight into `text`.
+  if (sourceLine.data() != line.text.data() || sourceLine.size() != line.text.size()) {
+    line.text.assign(sourceLine);
+  }
   line.converted.clear();
   line.lineNumberText.clear();
   upperTextInto(line.text, line.upperCopy);
 
   const Whole firstBlank = findText(line.text, " ");
   if (!line.text.empty()) {
-    line.lineNumberText = leftText(line.text, firstBlank - 1);
+    line.lineNumberText.assign(line.text, 0, static_cast<std::size_t>(std::max<Whole>(firstBlank - 1, 0)));
     if (static_cast<Whole>(line.lineNumberText.size()) > kLongestLineNumber) {
       throw LineRejection(line.text);
     }

@@ -1,6 +1,7 @@
 #include "primitives/number.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -84,6 +85,14 @@ Text numberText(double x) {
   if (std::isnan(x)) x = 0;
   if (std::isinf(x)) x = std::copysign(static_cast<double>(FLT_MAX), x);
   if (x == 0) return " 0";
+  // Whole numbers below ten million, the converter's usual ones, need no rounding.
+  if (std::fabs(x) < 1e7 && x == std::trunc(x)) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<long>(std::fabs(x)));
+    Text out(1, x < 0 ? '-' : ' ');
+    out.append(digits, result.ptr);
+    return out;
+  }
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, std::fabs(x));
   // buffer: d.dddddde[+-]xx
@@ -126,6 +135,18 @@ Number parseNumber(std::string_view text) {
   const std::size_t size = text.size();
   while (pos < size && isBlank(text[pos])) ++pos;
   if (pos < size && text[pos] == '&') return parseBased(text, pos + 1);
+  {
+    // Up to seven digits followed by nothing that continues a number: exact as a whole number.
+    std::size_t end = pos;
+    std::uint32_t value = 0;
+    while (end < size && end - pos < 7 && isDigit(text[end])) {
+      value = value * 10 + static_cast<std::uint32_t>(text[end] - '0');
+      ++end;
+    }
+    const bool continues = end < size && (isDigit(text[end]) || isBlank(text[end]) ||
+                                          text[end] == '.' || isExponentLetter(text[end]));
+    if (end > pos && !continues) return static_cast<Number>(value);
+  }
 
   enum class State { kStart, kMantissa, kFraction, kExponent } state = State::kStart;
   bool negative = false;

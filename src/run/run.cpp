@@ -84,11 +84,10 @@ void printBanner(ConversionRun& run) {
 }
 
 void convertSource(ConversionRun& run) {
-  Text line;
   WorkLine& work = run.workLine;
   while (!run.files.atEnd(kSourceFileNumber)) {
-    run.files.readLine(kSourceFileNumber, line);
-    analyseLine(run.lineContext, line);
+    run.files.readLine(kSourceFileNumber, work.text);
+    analyseLine(run.lineContext, work.text);
     // One colon only: a line ending in "::" keeps one.
     if (!work.converted.empty() && work.converted.back() == ':') work.converted.pop_back();
     run.files.writeText(kTargetFileNumber, work.converted);
