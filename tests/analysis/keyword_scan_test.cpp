@@ -1,0 +1,73 @@
+#include "analysis/keyword_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "primitives/text.h"
+
+namespace rivlet {
+namespace {
+
+// The scan must give exactly the answers of one substring search per keyword.
+void expectSameAsSearching(const std::string& upper) {
+  const KeywordSet found = scanKeywords(upper);
+  for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+    EXPECT_EQ(found.contains(k), upper.find(kKeywordTexts[k]) != std::string::npos)
+        << "keyword " << kKeywordTexts[k] << " in «" << upper << "»";
+  }
+}
+
+TEST(ScanKeywords, AgreesWithSearchingForEachKeyword) {
+  const std::vector<std::string> lines = {
+      "",
+      "PEE",
+      "PEEK",
+      "XPEEK",
+      "PEEKX",
+      "HIMEMEM",
+      "HIHIMEM",
+      "KEY OFFKEYOFF",
+      "ON KEY GOSUB 100",
+      "PRINT @5,X:PRINT@6,Y",
+      "PRINT  @5",
+      "LINELINE",
+      "CHR$(200)",
+      "MDM:COM:",
+      "\x80\xFFPOKE\x00CALL",
+      std::string("PO\0KE", 5),
+      "MAXRAMAXRAM",
+      "CALLCALCALL",
+  };
+  for (const std::string& line : lines) expectSameAsSearching(line);
+}
+
+TEST(ScanKeywords, AgreesOnEveryLineOfTheCorpus) {
+  const std::filesystem::path corpus = RIVLET_CORPUS_DIR;
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+      auto end = bytes.find_first_of("\r\n", start);
+      if (end == std::string::npos) end = bytes.size();
+      expectSameAsSearching(upperText(std::string_view(bytes).substr(start, end - start)));
+      start = end + 1;
+    }
+  }
+}
+
+// Former bugs
+TEST(ScanKeywords, FormerBugs) {
+  // A pair that begins one keyword ("MA" of MAXRAM) was taken as a match of the first two
+  // bytes of another with the same first byte (MID$).
+  expectSameAsSearching("DIMAD$(9)");
+}
+
+}  // namespace
+}  // namespace rivlet
