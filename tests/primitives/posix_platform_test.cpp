@@ -1,0 +1,236 @@
+#include "primitives/posix_platform.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "primitives/fault.h"
+#include "primitives/text_files.h"
+
+namespace rivlet {
+namespace {
+
+namespace fs = std::filesystem;
+
+int faultCodeOf(const auto& operation) {
+  try {
+    operation();
+  } catch (const Fault& fault) {
+    return fault.code();
+  }
+  return 0;
+}
+
+/// A fresh directory under /tmp, made the working directory for the test and removed after it.
+class PosixPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/rivlet_posix_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    char* resolved = ::realpath(pattern, nullptr);
+    ASSERT_NE(resolved, nullptr);
+    realDir_ = resolved;
+    std::free(resolved);
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+    if (!dir_.empty()) {
+      // A test may leave a folder without permissions behind.
+      fs::permissions(dir_ / "closed", fs::perms::owner_all, ignored);
+      fs::remove_all(dir_, ignored);
+    }
+  }
+
+  static void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+  }
+  static std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  fs::path dir_;
+  std::string realDir_;
+  fs::path previous_;
+  PosixFileSystem system_;
+};
+
+TEST_F(PosixPlatformTest, OpenFaults) {
+  writeFile("FILE", "x");
+  fs::create_directory("sub");
+  ::symlink("loop2", "loop1");
+  ::symlink("loop1", "loop2");
+  const std::string tooLong(5000, 'N');
+  struct Row {
+    const char* name;
+    bool forWriting;
+    std::string fileName;
+    int code;
+  };
+  const Row rows[] = {
+      {"read a missing file", false, "MISSING", 53},
+      {"read a missing file in an existing folder", false, "sub/MISSING", 53},
+      {"read an empty name", false, "", 53},
+      {"read in a missing folder", false, "NODIR/X", 76},
+      {"read in a missing folder, absolute", false, realDir_ + "/NODIR/X", 76},
+      {"read below a file", false, "FILE/X", 76},
+      {"read a folder", false, "sub", 70},
+      {"read a name too long", false, tooLong, 75},
+      {"read through a symlink loop", false, "loop1", 75},
+      {"write into a missing folder", true, "NODIR/X", 76},
+      {"write below a file", true, "FILE/X", 76},
+      {"write onto a folder", true, "sub", 70},
+      {"write an empty name", true, "", 53},
+      {"write a name too long", true, tooLong, 75},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(faultCodeOf([&] {
+                if (row.forWriting) {
+                  system_.openWrite(row.fileName);
+                } else {
+                  system_.openRead(row.fileName);
+                }
+              }),
+              row.code);
+  }
+  EXPECT_FALSE(fs::exists("NODIR"));
+}
+
+TEST_F(PosixPlatformTest, PermissionDeniedIsFault70) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  writeFile("LOCKED", "x");
+  fs::permissions("LOCKED", fs::perms::none);
+  fs::create_directory("closed");
+  fs::permissions("closed", fs::perms::none);
+  EXPECT_EQ(faultCodeOf([&] { system_.openRead("LOCKED"); }), 70);
+  EXPECT_EQ(faultCodeOf([&] { system_.openWrite("LOCKED"); }), 70);
+  EXPECT_EQ(faultCodeOf([&] { system_.openWrite("closed/NEW"); }), 70);
+}
+
+TEST(OpenFaultCode, MapsSystemErrors) {
+  struct Row {
+    const char* name;
+    int error;
+    std::string fileName;
+    int code;
+  };
+  const Row rows[] = {
+      {"ENOENT in an existing folder", ENOENT, "/tmp/rivlet-surely-missing-file", 53},
+      {"ENOENT without a folder", ENOENT, "rivlet-surely-missing-file", 53},
+      {"ENOENT in a missing folder", ENOENT, "/rivlet-surely-missing-folder/X", 76},
+      {"ENOENT for an empty name", ENOENT, "", 53},
+      {"ENOTDIR", ENOTDIR, "/etc/passwd/X", 76},
+      {"EACCES", EACCES, "X", 70},
+      {"EPERM", EPERM, "X", 70},
+      {"EROFS", EROFS, "X", 70},
+      {"EISDIR", EISDIR, "X", 70},
+      {"ENOSPC", ENOSPC, "X", 75},
+      {"EIO", EIO, "X", 75},
+      {"ENAMETOOLONG", ENAMETOOLONG, "X", 75},
+      {"ELOOP", ELOOP, "X", 75},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(openFaultCode(row.error, row.fileName), row.code);
+  }
+}
+
+TEST_F(PosixPlatformTest, WriteToAFullDeviceIsFault75) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  auto out = system_.openWrite("/dev/full");
+  EXPECT_EQ(faultCodeOf([&] { out->write("x", 1); }), 75);
+
+  // Through the numbered files: raised once, at the write or when the file is closed.
+  TextFiles files(system_);
+  files.openForWriting("/dev/full", 1);
+  int faults = 0;
+  faults += faultCodeOf([&] {
+              files.writeText(1, "line");
+              files.endLine(1);
+            }) == 75;
+  faults += faultCodeOf([&] { files.closeFile(1); }) == 75;
+  faults += faultCodeOf([&] { files.closeAll(); }) == 75;
+  EXPECT_EQ(faults, 1);
+  EXPECT_FALSE(files.isOpen(1));
+}
+
+TEST_F(PosixPlatformTest, BytesRoundTripAndWritingEmptiesTheFile) {
+  writeFile("F", "old and longer contents");
+  const std::string bytes("A\0\x1A\x80\xFF\r\n", 7);
+  {
+    auto out = system_.openWrite("F");
+    EXPECT_EQ(readFile("F"), "");  // emptied on opening
+    out->write(bytes.data(), bytes.size());
+    out->close();
+  }
+  EXPECT_EQ(readFile("F"), bytes);
+  auto in = system_.openRead("F");
+  char buffer[64];
+  std::string got;
+  for (std::size_t n; (n = in->read(buffer, sizeof buffer)) != 0;) got.append(buffer, n);
+  EXPECT_EQ(got, bytes);
+}
+
+TEST_F(PosixPlatformTest, IdentifyTellsTheSameFileByAnyName) {
+  writeFile("FILE", "x");
+  writeFile("OTHER", "x");
+  fs::create_directory("sub");
+  fs::create_symlink("FILE", "soft");
+  fs::create_hard_link("FILE", "hard");
+  fs::create_symlink(dir_, "sub/back");
+  const auto file = system_.identify("FILE");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(system_.identify("soft"), file);
+  EXPECT_EQ(system_.identify("hard"), file);
+  EXPECT_EQ(system_.identify("./FILE"), file);
+  EXPECT_EQ(system_.identify("sub/../FILE"), file);
+  EXPECT_EQ(system_.identify("sub/back/FILE"), file);
+  EXPECT_EQ(system_.identify(realDir_ + "/FILE"), file);
+  EXPECT_NE(system_.identify("OTHER"), file);
+  EXPECT_EQ(system_.identify("MISSING"), std::nullopt);
+  EXPECT_EQ(system_.identify(""), std::nullopt);
+}
+
+TEST_F(PosixPlatformTest, AbsolutePathIsNormalisedWhetherOrNotTheFileExists) {
+  fs::create_directory("sub");
+  fs::create_symlink("sub", "link");
+  const std::string x = realDir_ + "/X";
+  struct Row {
+    std::string name;
+    std::string path;
+  };
+  const Row rows[] = {
+      {"X", x},
+      {"./X", x},
+      {"sub/../X", x},
+      {".//X", x},
+      {"nosuch/../X", x},
+      {"sub/./Y", realDir_ + "/sub/Y"},
+      {"link/Y", realDir_ + "/sub/Y"},  // a folder that exists is resolved on disk
+      {realDir_ + "/sub/../X", x},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(system_.absolutePath(row.name), row.path);
+  }
+  writeFile("X", "now it exists");
+  EXPECT_EQ(system_.absolutePath("./X"), system_.absolutePath("X"));
+  EXPECT_EQ(system_.absolutePath("sub/../X"), x);
+}
+
+}  // namespace
+}  // namespace rivlet
