@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# Throughput benchmark of the built rivlet program: times whole conversions of synthetic
+# listings against sed, tr and cat over the same bytes, measures the peak memory, and tells
+# whether each throughput goal holds. See bench/README.md.
+#
+# Environment:
+#   REPS=5            timed repetitions of each large measurement (the median is reported)
+#   SMALL_REPS=25     timed repetitions of the 10 KB measurements
+#   BUILD=...         build folder holding rivlet (default: build-bench beside bench/)
+#   RIVLET=...        the program to time (default: $BUILD/rivlet)
+#   BENCH_DATA=...    folder of the generated listings and tables, reused when present
+#                     (default: $BUILD/bench-data)
+#   BENCH_RUN=...     scratch folder the program is copied into (default: $BUILD/bench-run)
+#   BENCH_LINES=...   lines of the 1x listing (default 1000000; the 10x one has ten times as many)
+#   KEEP_OUTPUT=1     keep the converted listings and reports in the run folder
+#   STRICT=1          exit with status 3 when a goal does not hold
+set -euo pipefail
+
+fail() {
+  echo "run_bench.sh: $*" >&2
+  exit 1
+}
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(dirname "$here")
+build=${BUILD:-$root/build-bench}
+rivlet=${RIVLET:-$build/rivlet}
+data=${BENCH_DATA:-$build/bench-data}
+run=${BENCH_RUN:-$build/bench-run}
+reps=${REPS:-5}
+small_reps=${SMALL_REPS:-25}
+lines_1x=${BENCH_LINES:-1000000}
+lines_10x=$((lines_1x * 10))
+lines_small=256 # about 10 KB: the size of a typical real program
+generator=$here/make_listing.py
+
+[[ $reps =~ ^[1-9][0-9]*$ ]] || fail "REPS must be a positive whole number, not '$reps'"
+[[ $small_reps =~ ^[1-9][0-9]*$ ]] || fail "SMALL_REPS must be a positive whole number"
+[[ $lines_1x =~ ^[1-9][0-9]*$ ]] || fail "BENCH_LINES must be a positive whole number"
+if [[ ! -x $rivlet ]]; then
+  fail "no rivlet program at $rivlet. Build it first:
+  cmake -S $root -B $build -G Ninja -DRIVLET_BENCHMARKS=ON -DCMAKE_BUILD_TYPE=Release
+  cmake --build $build --target rivlet
+(or name another build with BUILD=folder or RIVLET=program)"
+fi
+for tool in python3 sed tr cat awk; do
+  command -v "$tool" >/dev/null || fail "$tool is needed but not found"
+done
+[[ -f $generator ]] || fail "the listing generator $generator is missing"
+have_time=1
+[[ -x /usr/bin/time ]] || have_time=0
+
+# Every tool sees plain bytes: no locale-dependent character handling in sed or tr.
+export LC_ALL=C
+
+# --- The data: generated once, reused while the generator and the sizes stay the same. -----
+mkdir -p "$data"
+stamp="$(sha1sum "$generator" | cut -c1-16) $lines_1x $lines_small"
+if [[ ! -f $data/stamp || $(cat "$data/stamp") != "$stamp" ]]; then
+  rm -f "$data"/L1X.BA "$data"/L10X.BA "$data"/L10K.BA "$data"/T{1,100,1000}.DAT "$data/stamp"
+fi
+listing_1x=$data/L1X.BA
+listing_10x=$data/L10X.BA
+listing_small=$data/L10K.BA
+
+make_listing() { # FILE LINES: written under a temporary name, so a broken run leaves nothing
+  [[ -f $1 ]] && return 0
+  python3 "$generator" --lines "$2" --out "$1.part"
+  mv "$1.part" "$1"
+}
+echo "Preparing the listings in $data (generated once, then reused) ..."
+pids=()
+make_listing "$listing_1x" "$lines_1x" & pids+=($!)
+make_listing "$listing_10x" "$lines_10x" & pids+=($!)
+make_listing "$listing_small" "$lines_small" & pids+=($!)
+for rows in 1 100 1000; do
+  [[ -f $data/T$rows.DAT ]] || python3 "$generator" --table "$data/T$rows.DAT" --rows "$rows"
+done
+for pid in "${pids[@]}"; do
+  wait "$pid" || fail "generating a listing failed"
+done
+echo "$stamp" >"$data/stamp"
+
+# --- The run folder: the program with its table beside it, the listings linked in. ---------
+mkdir -p "$run"
+cp -f "$rivlet" "$run/rivlet"
+ln -sf "$listing_1x" "$run/L1X.BA"
+ln -sf "$listing_10x" "$run/L10X.BA"
+ln -sf "$listing_small" "$run/L10K.BA"
+use_table() { cp -f "$data/T$1.DAT" "$run/NEC100.DAT"; }
+# shellcheck disable=SC2317 # called by the EXIT trap
+cleanup() {
+  if [[ ${KEEP_OUTPUT:-0} != 1 ]]; then
+    rm -f "$run"/*.NEC "$run"/*.RPT
+  fi
+}
+trap cleanup EXIT
+
+# The timer: one untimed warm-up, then REPS timed runs; prints the median wall time in
+# seconds. Standard input and output are files (or /dev/null); every run must exit with 0.
+timer_py='
+import statistics, subprocess, sys, time
+reps, stdin_name, stdout_name, *command = sys.argv[1:]
+samples = []
+for i in range(int(reps) + 1):
+    with open(stdin_name, "rb") as stdin, open(stdout_name, "wb") as stdout:
+        start = time.perf_counter()
+        status = subprocess.run(command, stdin=stdin, stdout=stdout).returncode
+        elapsed = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"run_bench.sh: {command[0]} exited with status {status}: {command}")
+    if i > 0:
+        samples.append(elapsed)
+print(f"{statistics.median(samples):.6f}")
+'
+timed() { # REPS STDIN STDOUT COMMAND...
+  python3 -c "$timer_py" "$@"
+}
+
+# One checked conversion: exit status 0, "=done=" on the console, every line in the target.
+check_conversion() { # LISTING TARGET EXPECTED_LINES
+  local status=0
+  "$run/rivlet" "$1" "$2" </dev/null >"$run/console.txt" 2>&1 || status=$?
+  if ((status != 0)) || ! grep -q "=done=" "$run/console.txt"; then
+    tail -c 600 "$run/console.txt" >&2 || true
+    fail "rivlet $1 $2 did not complete (status $status); see $run/console.txt"
+  fi
+  local got
+  got=$(wc -l <"$run/$2")
+  ((got == $3)) || fail "rivlet wrote $got lines to $2, expected $3"
+}
+
+peak_rss_kib() { # LISTING TARGET: the peak resident set of one conversion, in KiB
+  if ((have_time == 0)); then
+    echo "n/a"
+    return
+  fi
+  /usr/bin/time -v -o "$run/time.txt" "$run/rivlet" "$1" "$2" </dev/null >/dev/null 2>&1 ||
+    fail "rivlet $1 $2 failed under /usr/bin/time"
+  awk -F': *' '/Maximum resident set size/ {print $2}' "$run/time.txt"
+}
+
+calc() { awk "BEGIN { printf \"%.3f\", $* }"; }
+holds() { awk "BEGIN { exit !($*) }"; }
+
+cores=$(nproc)
+cpu=$(awk -F': *' '/^model name/ {print $2; exit}' /proc/cpuinfo 2>/dev/null || true)
+[[ -n $cpu ]] || cpu=$(uname -m)
+size_1x=$(stat -c %s "$listing_1x")
+size_10x=$(stat -c %s "$listing_10x")
+size_small=$(stat -c %s "$listing_small")
+
+echo "Checking the conversions ..."
+use_table 100
+check_conversion L1X.BA OUT1X.NEC "$lines_1x"
+check_conversion L10K.BA OUT10K.NEC "$lines_small"
+
+echo "Timing (median of $reps; 10 KB listing: median of $small_reps) ..."
+use_table 100
+t_rivlet=$(timed "$reps" /dev/null /dev/null "$run/rivlet" L1X.BA OUT1X.NEC)
+t_sed=$(timed "$reps" /dev/null /dev/null sed -E 's/PRINT@([0-9]+),/LOCATE \1:PRINT /g' "$listing_1x")
+t_tr=$(timed "$reps" "$listing_1x" /dev/null tr a-z A-Z)
+t_cat=$(timed "$reps" /dev/null /dev/null cat "$listing_1x")
+t_small=$(timed "$small_reps" /dev/null /dev/null "$run/rivlet" L10K.BA OUT10K.NEC)
+t_cat_small=$(timed "$small_reps" /dev/null /dev/null cat "$listing_small")
+echo "  the 10x listing ..."
+t_10x=$(timed "$reps" /dev/null /dev/null "$run/rivlet" L10X.BA OUT10X.NEC)
+echo "  the table sizes ..."
+use_table 1
+check_conversion L1X.BA OUT1X.NEC "$lines_1x"
+t_rows1=$(timed "$reps" /dev/null /dev/null "$run/rivlet" L1X.BA OUT1X.NEC)
+use_table 1000
+check_conversion L1X.BA OUT1X.NEC "$lines_1x"
+t_rows1000=$(timed "$reps" /dev/null /dev/null "$run/rivlet" L1X.BA OUT1X.NEC)
+echo "  peak memory ..."
+use_table 100
+rss_1x=$(peak_rss_kib L1X.BA OUT1X.NEC)
+rss_10x=$(peak_rss_kib L10X.BA OUT10X.NEC)
+
+ms() { calc "$1 * 1000"; }
+mbps() { calc "$2 / $1 / 1e6"; }
+row() { printf '  %-44s %10s ms %9s MB/s\n' "$1" "$(ms "$2")" "$(mbps "$2" "$3")"; }
+
+echo
+echo "Machine: $cores cores, $cpu"
+echo "Listings: 1x $lines_1x lines ($size_1x bytes), 10x $lines_10x lines ($size_10x bytes)," \
+  "small $lines_small lines ($size_small bytes)"
+echo
+echo "Median wall times:"
+row "rivlet 1x (100-row table)" "$t_rivlet" "$size_1x"
+row "sed -E one PRINT@ substitution 1x" "$t_sed" "$size_1x"
+row "tr a-z A-Z 1x" "$t_tr" "$size_1x"
+row "cat 1x" "$t_cat" "$size_1x"
+row "rivlet 10x (100-row table)" "$t_10x" "$size_10x"
+row "rivlet 1x, 1-row table" "$t_rows1" "$size_1x"
+row "rivlet 1x, 1000-row table" "$t_rows1000" "$size_1x"
+row "rivlet 10 KB listing" "$t_small" "$size_small"
+row "cat 10 KB listing" "$t_cat_small" "$size_small"
+echo
+r_sed=$(calc "$t_rivlet / $t_sed")
+r_tr=$(calc "$t_rivlet / $t_tr")
+r_10x=$(calc "$t_10x / $t_rivlet")
+r_rows=$(calc "$t_rows1000 / $t_rows1")
+small_limit=$(calc "2 * $t_cat_small + 0.005")
+echo "Ratios:"
+echo "  rivlet / sed                 $r_sed"
+echo "  rivlet / tr                  $r_tr"
+echo "  10x / 1x                     $r_10x"
+echo "  1000-row / 1-row table       $r_rows"
+echo "  10 KB: rivlet $(ms "$t_small") ms, limit 2 x cat + 5 ms = $(ms "$small_limit") ms"
+echo
+if [[ $rss_1x == n/a ]]; then
+  echo "Peak resident memory: n/a (/usr/bin/time is not installed)"
+else
+  echo "Peak resident memory: 1x $rss_1x KiB ($(calc "$rss_1x / 1024") MiB)," \
+    "10x $rss_10x KiB ($(calc "$rss_10x / 1024") MiB)"
+fi
+echo
+
+failed=0
+goal() { # TEXT CONDITION
+  if holds "$2"; then
+    printf '  %-4s %s\n' "yes" "$1"
+  else
+    printf '  %-4s %s\n' "NO" "$1"
+    failed=$((failed + 1))
+  fi
+}
+echo "Goals:"
+goal "rivlet <= 0.5 x sed            ($r_sed x)" "$t_rivlet <= 0.5 * $t_sed"
+goal "rivlet <= 4 x tr               ($r_tr x)" "$t_rivlet <= 4 * $t_tr"
+if [[ $rss_1x == n/a ]]; then
+  echo "  n/a  peak RSS <= 16 MiB for 1x and 10x (no /usr/bin/time)"
+else
+  goal "peak RSS <= 16 MiB, 1x and 10x ($rss_1x / $rss_10x KiB)" \
+    "$rss_1x <= 16384 && $rss_10x <= 16384"
+fi
+goal "10x time <= 10.5 x 1x time     ($r_10x x)" "$t_10x <= 10.5 * $t_rivlet"
+goal "1000-row <= 1.2 x 1-row table  ($r_rows x)" "$t_rows1000 <= 1.2 * $t_rows1"
+goal "10 KB <= 2 x cat + 5 ms        ($(ms "$t_small") <= $(ms "$small_limit") ms)" \
+  "$t_small <= $small_limit"
+echo
+if ((failed == 0)); then
+  echo "All goals hold."
+else
+  echo "$failed goal(s) do not hold."
+  [[ ${STRICT:-0} == 1 ]] && exit 3
+fi
+exit 0
