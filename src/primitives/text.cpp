@@ -27,8 +27,10 @@ Whole findText(Whole start, std::string_view text, std::string_view pattern) {
 
 Text midText(std::string_view text, Whole start, Whole count) {
   if (start <= 0) {
-    // The piece covers the same stretch as if the text went on to the left.
-    count -= 1 - start;
+    // The piece covers the same stretch as if the text went on to the left: it ends at
+    // start + count - 1, worked out so that no extreme start or count can overflow.
+    if (count <= 0) return {};
+    count = start + (count - 1);
     start = 1;
   }
   const auto length = static_cast<Whole>(text.size());
