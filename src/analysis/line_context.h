@@ -41,6 +41,9 @@ struct LineContext {
   ConversionSet conversions;
   /// The upper-case copy of the piece being dispatched, as it stands when a conversion is called.
   Text upperStatement{};
+  /// Where a conversion builds its new statement before swapping it in; kept between pieces so
+  /// that its storage is reused.
+  Text scratch{};
   /// The keywords of the whole line: a piece that no conversion has rewritten holds no others.
   KeywordSet lineKeywords{};
 };

@@ -6,16 +6,16 @@ namespace {
 
 bool startsCut(std::string_view text, std::size_t index) {
   if (index + 4 > text.size()) return false;
+  const char c = text[index];
+  if (c != 'E' && c != 'T') return false;
   const std::string_view four = text.substr(index, 4);
   return four == "ELSE" || four == "THEN";
 }
 
 }  // namespace
 
-void nextStatement(WorkLine& line) {
-  const std::string_view text = line.text;
-  const std::size_t first = static_cast<std::size_t>(line.scanPos - 1);
-  std::size_t next = first;  // 0-based index of the next character to take
+std::size_t statementEnd(std::string_view text, std::size_t first) {
+  std::size_t next = first;  // the index of the next character to take
   while (next < text.size()) {
     const char last = text[next];
     ++next;
@@ -23,8 +23,25 @@ void nextStatement(WorkLine& line) {
     // "THEN" and "ELSE" cut in capitals only: "if a then poke" stays one piece.
     if (startsCut(text, next)) break;
   }
-  line.statement.assign(text.substr(first, next - first));
-  line.scanPos = static_cast<Whole>(next) + 1;
+  return next;
+}
+
+void nextStatement(WorkLine& line) {
+  const std::string_view text = line.text;
+  const auto first = static_cast<std::size_t>(line.scanPos - 1);
+  const std::size_t end = statementEnd(text, first);
+  line.statement.assign(text.substr(first, end - first));
+  line.scanPos = static_cast<Whole>(end) + 1;
+}
+
+bool holdsDispatchKeyword(std::string_view upperPiece, KeywordSet lineKeywords) {
+  for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+    if (kDispatchKeywords.contains(k) && lineKeywords.contains(k) &&
+        upperPiece.find(kKeywordTexts[k]) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void dispatchStatement(LineContext& context) {

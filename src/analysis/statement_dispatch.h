@@ -31,6 +31,12 @@ inline constexpr std::array<DispatchRow, 5> kDispatchOrder = {{
 /// end. The first character is always taken. Requires `scanPos` within the line.
 void nextStatement(WorkLine& line);
 
+/// The 0-based index just past the piece that begins at index `first` of `text`.
+std::size_t statementEnd(std::string_view text, std::size_t first);
+
+/// True when `upperPiece` holds one of the dispatch keywords that `lineKeywords` holds.
+bool holdsDispatchKeyword(std::string_view upperPiece, KeywordSet lineKeywords);
+
 /// Offers `statement` to the conversions in the dispatch order, each at most once, each on
 /// the piece as the earlier ones left it.
 void dispatchStatement(LineContext& context);

@@ -11,7 +11,7 @@ void appendLookedUp(std::string_view run, AddressTable& table, Text& out) {
   if (nec == -1) {
     out += run;
   } else {
-    out += trimLeft(numberText(nec));
+    appendBareNumber(out, nec);
   }
 }
 
@@ -19,7 +19,12 @@ void appendLookedUp(std::string_view run, AddressTable& table, Text& out) {
 
 Text translateAddresses(std::string_view text, AddressTable& table) {
   Text out;
-  out.reserve(text.size() + 16);
+  translateAddresses(text, table, out);
+  return out;
+}
+
+void translateAddresses(std::string_view text, AddressTable& table, Text& out) {
+  out.clear();
   std::size_t i = 0;
   while (i < text.size()) {
     if (!isDigit(text[i])) {
@@ -32,7 +37,6 @@ Text translateAddresses(std::string_view text, AddressTable& table) {
     while (i < text.size() && isDigit(text[i])) ++i;
     appendLookedUp(text.substr(start, i - start), table, out);
   }
-  return out;
 }
 
 }  // namespace rivlet

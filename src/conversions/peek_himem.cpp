@@ -32,9 +32,10 @@ void translateStatement(LineContext& context, Number& count) {
     context.investigations.noteFailure(line.statement, kNoTable);
     return;
   }
-  Text translated = translateAddresses(line.statement, context.table);
+  Text& translated = context.scratch;
+  translateAddresses(line.statement, context.table, translated);
   if (translated != line.statement) {
-    line.statement = std::move(translated);
+    line.statement.swap(translated);
     raiseCount(count);  // the whole piece counts once, however many numbers changed
   } else {
     context.investigations.noteFailure(line.statement, kAddressNotFound);

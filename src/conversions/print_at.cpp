@@ -1,6 +1,8 @@
 #include "conversions/print_at.h"
 
 #include "analysis/run_stop.h"
+#include <algorithm>
+
 #include "primitives/number.h"
 
 namespace rivlet {
@@ -32,9 +34,8 @@ void convertPrintAt(LineContext& context) {
   // Whatever stands in front of the keyword ("THEN ", a blank after a colon) moves out.
   const auto cut = static_cast<std::size_t>(line.keywordPos - 1);
   line.converted.append(line.statement, 0, cut);
-  line.statement.erase(0, cut);
-  const Text saved = line.statement;
-  const std::string_view statement = saved;
+  // The saved statement: the piece from the keyword on, left as it is until the end.
+  const std::string_view statement = std::string_view(line.statement).substr(cut);
 
   const Whole firstComma = findText(statement, ",");
   if (firstComma == 0) failWithoutComma(context);
@@ -50,7 +51,9 @@ void convertPrintAt(LineContext& context) {
     if (endingComma == 0) failWithoutComma(context);
   }
 
-  const Text positionText = midText(statement, positionStart, endingComma - positionStart);
+  // The statement begins with the keyword, so its "@" comes before every comma.
+  const std::string_view positionText = statement.substr(
+      static_cast<std::size_t>(at), static_cast<std::size_t>(endingComma - positionStart));
   const Number positionValue = parseNumber(positionText);
   bool notPlain = false;
   bool hasOperator = false;
@@ -62,26 +65,36 @@ void convertPrintAt(LineContext& context) {
     }
   }
 
-  Text locate;
+  Text& out = context.scratch;
+  out.assign("LOCATE");
   if (!notPlain) {
     const auto column = static_cast<Number>(wholeRemainder(positionValue, kRowLength));
     const auto row = static_cast<Number>(wholeQuotient(positionValue, kRowLength));
-    locate = "LOCATE" + trimLeft(numberText(column)) + "," + trimLeft(numberText(row)) + ":";
+    appendBareNumber(out, column);
+    out += ',';
+    appendBareNumber(out, row);
   } else if (hasOperator) {
-    locate = "LOCATE(" + positionText + ")MOD40,(" + positionText + ")\\40:";
+    out += '(';
+    out += positionText;
+    out += ")MOD40,(";
+    out += positionText;
+    out += ")\\40";
   } else {
-    locate = "LOCATE" + positionText + "MOD40," + positionText + "\\40:";
+    out += positionText;
+    out += "MOD40,";
+    out += positionText;
+    out += "\\40";
   }
+  out += ':';
 
-  const Text printList = trimLeft(midText(statement, endingComma + 1));
+  std::string_view printList = statement.substr(static_cast<std::size_t>(endingComma));
+  printList.remove_prefix(std::min(printList.find_first_not_of(' '), printList.size()));
   // An empty literal anywhere drops the whole list.
-  if (printList.find("\"\"") != Text::npos) {
-    line.statement = std::move(locate);
-  } else {
-    line.statement = std::move(locate);
-    line.statement += "PRINT";
-    line.statement += printList;
+  if (printList.find("\"\"") == std::string_view::npos) {
+    out += "PRINT";
+    out += printList;
   }
+  line.statement.swap(out);
 }
 
 }  // namespace rivlet

@@ -1,5 +1,7 @@
 #include "primitives/console.h"
 
+#include <string>
+
 #include "primitives/byte_scan.h"
 
 namespace rivlet {
@@ -58,8 +60,11 @@ void Console::consoleEndLine() {
 void Console::consoleMoveTo(Whole /*row*/, Whole column) {
   if (column < 1) column = 1;
   append("\r");
-  column_ = 1;
-  if (column > 1) consoleWrite(repeatChar(column - 1, ' '));
+  if (column > 1) {
+    // Cursor forward, which leaves what stands on the row as it is.
+    append("\x1b[" + std::to_string(column - 1) + "C");
+  }
+  column_ = column;
 }
 
 void Console::tabTo(Whole column) {

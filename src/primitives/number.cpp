@@ -130,6 +130,11 @@ Text numberText(double x) {
   return out;
 }
 
+void appendBareNumber(Text& out, double x) {
+  const Text text = numberText(x);
+  out.append(text, text.front() == ' ' ? 1 : 0);
+}
+
 Number parseNumber(std::string_view text) {
   std::size_t pos = 0;
   const std::size_t size = text.size();

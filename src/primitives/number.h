@@ -14,6 +14,9 @@ using Number = float;
 /// exponent form (" 5", "-.25", " 1E+07", " 1.5E-07").
 Text numberText(double x);
 
+/// Appends `numberText` of `x` without its leading blank.
+void appendBareNumber(Text& out, double x);
+
 /// The value of the number at the start of `text`, 0 when there is none. Blanks and tabs are
 /// skipped; "&H", "&O" and "&B" read based numbers. Fault 6 for a based number beyond 64 bits.
 /// A decimal value beyond the largest single saturates to it, keeping its sign.

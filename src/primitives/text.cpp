@@ -19,14 +19,18 @@ Whole findText(Whole start, std::string_view text, std::string_view pattern) {
   if (start > length) return 0;
   if (pattern.empty()) return start;
   if (static_cast<Whole>(pattern.size()) > length - start + 1) return 0;
-  const auto found = text.find(pattern, static_cast<std::size_t>(start - 1));
+  const auto found = pattern.size() == 1
+                         ? text.find(pattern.front(), static_cast<std::size_t>(start - 1))
+                         : text.find(pattern, static_cast<std::size_t>(start - 1));
   return found == std::string_view::npos ? 0 : static_cast<Whole>(found) + 1;
 }
 
 Text midText(std::string_view text, Whole start, Whole count) {
   if (start <= 0) {
-    // The piece covers the same stretch as if the text went on to the left.
-    count -= 1 - start;
+    // The piece covers the same stretch as if the text went on to the left: it ends at
+    // start + count - 1, worked out so that no extreme start or count can overflow.
+    if (count <= 0) return {};
+    count = start + (count - 1);
     start = 1;
   }
   const auto length = static_cast<Whole>(text.size());
@@ -62,8 +66,8 @@ Text trimRight(std::string_view text) {
 }
 
 void upperTextInto(std::string_view text, std::string& out) {
-  out.resize(text.size());
-  const char* const in = text.data();
+  out.assign(text);  // reuses the storage; a resize would first clear the bytes
+  const char* const in = out.data();
   char* const to = out.data();
   const std::size_t size = text.size();
   std::size_t i = 0;

@@ -211,6 +211,13 @@ void TextFiles::tabTo(int number, Whole column) {
   }
 }
 
+void TextFiles::writeLine(int number, std::string_view text) {
+  OpenFile& file = writable(number);
+  file.append(text);
+  file.append("\r\n");
+  file.column = 1;  // whatever the text held, the line end brings the column back to 1
+}
+
 void TextFiles::endLine(int number) {
   OpenFile& file = writable(number);
   file.append("\r\n");

@@ -38,6 +38,8 @@ class TextFiles {
   /// Blanks so that the next byte lands in `column`; a column already passed ends the line.
   void tabTo(int number, Whole column);
   void endLine(int number);
+  /// `writeText` then `endLine`.
+  void writeLine(int number, std::string_view text);
 
   /// Closes the file, writing out what is buffered; nothing happens when it is not open.
   /// A file whose output has failed before is closed without a second fault.

@@ -90,8 +90,7 @@ void convertSource(ConversionRun& run) {
     analyseLine(run.lineContext, work.text);
     // One colon only: a line ending in "::" keeps one.
     if (!work.converted.empty() && work.converted.back() == ':') work.converted.pop_back();
-    run.files.writeText(kTargetFileNumber, work.converted);
-    run.files.endLine(kTargetFileNumber);
+    run.files.writeLine(kTargetFileNumber, work.converted);
   }
 }
 

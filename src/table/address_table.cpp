@@ -57,6 +57,18 @@ bool AddressTable::loadAddressTable() {
   }
   index_.clear();
   lastRow_ = 0;
+  try {
+    readAllLines();
+  } catch (...) {
+    files_.closeFile(kTableFileNumber);  // reading only: closing cannot fail
+    throw;
+  }
+  files_.closeFile(kTableFileNumber);
+  loaded_ = true;
+  return true;
+}
+
+void AddressTable::readAllLines() {
   files_.readLine(kTableFileNumber, line_);  // a file without any line: fault 62
   for (;;) {
     if (lastRow_ > kTableLastRowLimit) throw Fault(fault_code::kIndexOutOfRange);
@@ -69,9 +81,6 @@ bool AddressTable::loadAddressTable() {
     ++lastRow_;
     files_.readLine(kTableFileNumber, line_);
   }
-  files_.closeFile(kTableFileNumber);
-  loaded_ = true;
-  return true;
 }
 
 }  // namespace rivlet

@@ -32,6 +32,7 @@ class AddressTable {
 
  private:
   bool loadAddressTable();
+  void readAllLines();
   void addLine(std::string_view line);
   static std::uint32_t keyOf(Number value);
 
