@@ -1,0 +1,176 @@
+#include "analysis/line_intake.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "line_harness.h"
+#include "test_support.h"
+
+namespace rivlet::testing {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Accepted lines: the target line and the number text taken from them.
+
+struct AcceptedRow {
+  std::string_view line;
+  std::string_view target;  // as the main loop writes it, one final colon removed
+  std::string_view lineNumberText;
+};
+
+TEST(LineIntake, AcceptsLinesThatBeginWithANumberTextAndKeepsTheRest) {
+  const AcceptedRow rows[] = {
+      {"10 PRINT X", "10 PRINT X", "10"},
+      {"10  PRINT X", "10  PRINT X", "10"},  // the second blank belongs to the first piece
+      {"10 ", "10 ", "10"},
+      {"", " ", ""},
+      {"12345 END", "12345 END", "12345"},
+      {"1 END", "1 END", "1"},
+      {"0 X", "0 X", "0"},
+      {"9 X", "9 X", "9"},
+      {"10PRI X", "10PRI X", "10PRI"},
+      {"1A CLS", "1A CLS", "1A"},
+      {"1\tX Y", "1\tX Y", "1\tX"},  // a tab is no blank: it stays in the number text
+      {"10 PRINT:", "10 PRINT", "10"},
+      {"10 PRINT::", "10 PRINT:", "10"},
+      {"10 A=1: B=2", "10 A=1: B=2", "10"},
+      {"10 PRINT \"\xE9\xFF\"", "10 PRINT \"\xE9\xFF\"", "10"},
+      {"10   ", "10   ", "10"},
+  };
+  for (const AcceptedRow& row : rows) {
+    SCOPED_TRACE(visible(row.line));
+    LineHarness harness;
+    EXPECT_EQ(harness.convert(row.line), row.target);
+    EXPECT_EQ(harness.run.workLine.lineNumberText, row.lineNumberText);
+    EXPECT_EQ(harness.run.workLine.text, row.line);
+    EXPECT_EQ(harness.report(), "");
+  }
+}
+
+TEST(LineIntake, UpperCopyHasTheLengthOfTheLine) {
+  LineHarness harness;
+  harness.convert("10 print \"abc\xE9\"");
+  EXPECT_EQ(harness.run.workLine.upperCopy, "10 PRINT \"ABC\xE9\"");
+}
+
+TEST(LineIntake, TheFirstPieceBeginsWithTheSecondBlank) {
+  // The failure entry shows the piece as the splitter cut it.
+  LineHarness harness("61000,62500\r\n");
+  EXPECT_EQ(harness.convert("10  POKE A,7"), "10  POKE A,7");
+  EXPECT_EQ(harness.report(),
+            "*** Lines to investigate:\r\n\r\n"
+            " Line 10 --   POKE A,7 -- Translated address could not be found.\r\n");
+}
+
+TEST(LineIntake, NothingOfOneLineCarriesIntoTheNext) {
+  LineHarness harness;
+  EXPECT_EQ(harness.convert("12345 PRINT A,B:C"), "12345 PRINT A,B:C");
+  EXPECT_EQ(harness.convert(""), " ");
+  EXPECT_EQ(harness.run.workLine.lineNumberText, "");
+  EXPECT_EQ(harness.convert("7 X"), "7 X");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rejected lines: direct statements.
+
+TEST(LineIntake, RejectsLinesWithoutALineNumberAndShowsNothingOfThem) {
+  const std::string_view rows[] = {
+      "10",
+      "10END",
+      " 10 PRINT",
+      "123456 END",
+      "10PRINT X",
+      "10\tCLS",
+      "A10 X",
+      "/1 X",
+      ":1 X",
+      " ",
+      "  ",
+      "\t10 X",
+      "\xB1"
+      "0 X",
+      "PRINT@0,A$",
+      "REM 10",
+      "-1 X",
+  };
+  for (const std::string_view line : rows) {
+    SCOPED_TRACE(visible(line));
+    LineHarness harness;
+    harness.run.checkpoint = 3;
+    try {
+      harness.convert(line);
+      ADD_FAILURE() << "not rejected";
+    } catch (const LineRejection& rejection) {
+      EXPECT_EQ(rejection.line(), line);
+    }
+    EXPECT_EQ(harness.console(), "");
+    EXPECT_EQ(harness.run.checkpoint, 3);  // the rejection comes before the checkpoint
+    EXPECT_EQ(harness.report(), "");
+  }
+}
+
+TEST(LineIntake, RejectionWritesNoReportEntryEvenForAnInvestigatedWord) {
+  LineHarness harness;
+  EXPECT_THROW(harness.convert("OPEN \"COM:\" FOR INPUT AS 1"), LineRejection);
+  EXPECT_THROW(harness.convert("LINE (0,0)-(1,1)"), LineRejection);
+  EXPECT_FALSE(harness.run.enhancements.lineStatementSeen);
+  EXPECT_EQ(harness.console(), "");
+  EXPECT_EQ(harness.report(), "");
+}
+
+TEST(LineIntake, RejectionAfterAcceptedLinesLeavesTheirProgressAndEntries) {
+  LineHarness harness;
+  harness.convert("10 KEY ON");
+  EXPECT_THROW(harness.convert("PRINT 1"), LineRejection);
+  EXPECT_EQ(harness.console(), "\r10");
+  EXPECT_EQ(harness.report(),
+            "*** Lines to investigate:\r\n\r\n"
+            " Line 10  --  Occurrence(s) of KEY ON\r\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Progress on the console and the checkpoint.
+
+TEST(LineIntake, ShowsEachNumberTextAfterACarriageReturn) {
+  LineHarness harness;
+  harness.convert("10 A");
+  harness.convert("");
+  harness.convert("12345 B");
+  harness.convert("1 C");  // the tail of the longer number is not cleared
+  harness.convert("1A D");
+  EXPECT_EQ(harness.console(), "\r10\r\r12345\r1\r1A");
+}
+
+TEST(LineIntake, EmptyLineWritesOnlyTheCarriageReturnAndNoEntry) {
+  LineHarness harness;
+  EXPECT_EQ(harness.convert(""), " ");
+  EXPECT_EQ(harness.console(), "\r");
+  EXPECT_EQ(harness.report(), "");
+}
+
+TEST(LineIntake, SetsCheckpoint85OnceTheLineHasPassedTheCheck) {
+  LineHarness harness;
+  harness.run.checkpoint = 3;
+  harness.convert("10 PRINT X");
+  EXPECT_EQ(harness.run.checkpoint, 85);
+
+  harness.run.checkpoint = 3;
+  harness.convert("");
+  EXPECT_EQ(harness.run.checkpoint, 85);
+}
+
+TEST(LineIntake, ALookupLaterInTheLineLeavesItsOwnCheckpoint) {
+  LineHarness harness("61000,62500\r\n");
+  harness.convert("10 POKE 61000,1");
+  EXPECT_EQ(harness.run.checkpoint, 200);
+  harness.convert("20 PRINT");  // the next line starts again from 85
+  EXPECT_EQ(harness.run.checkpoint, 85);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Former bugs
+
+}  // namespace
+}  // namespace rivlet::testing

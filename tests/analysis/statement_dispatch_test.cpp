@@ -1,0 +1,323 @@
+#include "analysis/statement_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "line_harness.h"
+#include "test_support.h"
+
+namespace rivlet::testing {
+namespace {
+
+// The pieces `nextStatement` cuts from a line, from the character after its first blank on.
+std::vector<std::string> piecesOf(std::string_view line) {
+  WorkLine work;
+  work.text = line;
+  work.scanPos = findText(work.text, " ") + 1;
+  std::vector<std::string> pieces;
+  while (work.scanPos <= static_cast<Whole>(work.text.size())) {
+    const Whole before = work.scanPos;
+    nextStatement(work);
+    EXPECT_EQ(work.scanPos, before + static_cast<Whole>(work.statement.size()));
+    pieces.push_back(work.statement);
+  }
+  return pieces;
+}
+
+std::string section(std::initializer_list<std::string_view> entries) {
+  std::string out = "*** Lines to investigate:\r\n\r\n";
+  for (const std::string_view entry : entries) {
+    out += entry;
+    out += "\r\n";
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Splitting
+
+struct SplitRow {
+  std::string_view line;
+  std::vector<std::string> pieces;
+};
+
+TEST(NextStatement, CutsAfterAColonAndBeforeThenAndElse) {
+  const SplitRow rows[] = {
+      {"10 IF A THEN PRINT@0,B ELSE POKE 1,2", {"IF A ", "THEN PRINT@0,B ", "ELSE POKE 1,2"}},
+      {"10 A=1:B=2:", {"A=1:", "B=2:"}},
+      {"10 IFA=1THENCALL 100", {"IFA=1", "THENCALL 100"}},
+      {"10 PRINT \"A:B\"", {"PRINT \"A:", "B\""}},
+      {"10 PRINT \"ATHEN\"", {"PRINT \"A", "THEN\""}},
+      {"10 REM ELSEWHERE", {"REM ", "ELSEWHERE"}},
+      {"10 X=1:THEN", {"X=1:", "THEN"}},
+      {"10 A THEN", {"A ", "THEN"}},
+      {"10 XTHENELSE", {"X", "THEN", "ELSE"}},
+      {"10 ::", {":", ":"}},
+      {"10 A:::B", {"A:", ":", ":", "B"}},
+      {"10  X", {" X"}},
+      {"10 X", {"X"}},
+  };
+  for (const SplitRow& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(piecesOf(row.line), row.pieces);
+  }
+}
+
+TEST(NextStatement, CutsOnlyAtCapitalThenAndElse) {
+  const SplitRow rows[] = {
+      {"10 if a then poke 1,2", {"if a then poke 1,2"}},
+      {"10 IF A Then X Else Y", {"IF A Then X Else Y"}},
+      {"10 A tHEN B eLSE C", {"A tHEN B eLSE C"}},
+  };
+  for (const SplitRow& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(piecesOf(row.line), row.pieces);
+  }
+}
+
+TEST(NextStatement, AlwaysTakesTheFirstCharacter) {
+  const SplitRow rows[] = {
+      {"10 THEN X", {"THEN X"}}, {"10 ELSE X", {"ELSE X"}}, {"10 THENTHEN", {"THEN", "THEN"}},
+      {"10 ELSEIF", {"ELSEIF"}}, {"10 :", {":"}},
+  };
+  for (const SplitRow& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(piecesOf(row.line), row.pieces);
+  }
+}
+
+TEST(NextStatement, NeedsFourCharactersToCut) {
+  const SplitRow rows[] = {
+      {"10 ATHE", {"ATHE"}},
+      {"10 AELS", {"AELS"}},
+      {"10 ATHENX", {"A", "THENX"}},
+  };
+  for (const SplitRow& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(piecesOf(row.line), row.pieces);
+  }
+}
+
+TEST(NextStatement, ALineEndingWithItsFirstBlankHasNoPiece) {
+  EXPECT_TRUE(piecesOf("10 ").empty());
+  LineHarness harness;
+  EXPECT_EQ(harness.convert("10 "), "10 ");
+}
+
+TEST(NextStatement, StartsAtTheScanPosition) {
+  WorkLine work;
+  work.text = "10 A:B THEN C";
+  work.scanPos = 6;
+  nextStatement(work);
+  EXPECT_EQ(work.statement, "B ");
+  EXPECT_EQ(work.scanPos, 8);
+}
+
+TEST(NextStatement, SplitsAMegabyteOfColonsIntoOnePieceEach) {
+  const std::size_t count = 1 << 20;
+  const std::string line = "10 " + std::string(count, ':');
+  WorkLine work;
+  work.text = line;
+  work.scanPos = 4;
+  std::size_t pieces = 0;
+  while (work.scanPos <= static_cast<Whole>(work.text.size())) {
+    nextStatement(work);
+    ASSERT_EQ(work.statement, ":");
+    ++pieces;
+  }
+  EXPECT_EQ(pieces, count);
+}
+
+TEST(NextStatement, ConvertsAMegabyteOfColonsAndOfThens) {
+  const std::size_t count = 1 << 18;
+  {
+    // HIMEM at the end makes every piece go through the dispatch.
+    LineHarness harness;
+    const std::string colons(count * 4, ':');
+    EXPECT_EQ(harness.convert("10 " + colons + "HIMEM"),
+              "10 " + colons + "(PEEK(62340)+PEEK(62341)*256)");
+    EXPECT_EQ(harness.run.counters.himemCount, 1);
+  }
+  {
+    LineHarness harness;
+    std::string thens;
+    for (std::size_t i = 0; i < count; ++i) thens += "THEN";
+    EXPECT_EQ(harness.convert("10 " + thens + "HIMEM"),
+              "10 " + thens + "(PEEK(62340)+PEEK(62341)*256)");
+    EXPECT_EQ(harness.run.counters.himemCount, 1);
+  }
+  {
+    LineHarness harness;
+    std::string thens;
+    for (std::size_t i = 0; i < count; ++i) thens += "THEN";
+    EXPECT_EQ(harness.convert("10 " + thens), "10 " + thens);
+    const std::string colons(count * 4, ':');
+    EXPECT_EQ(harness.convert("10 " + colons), "10 " + colons.substr(1));
+  }
+}
+
+TEST(NextStatement, PiecesJoinBackToTheLine) {
+  LineHarness harness;
+  const std::string_view line = "10 IF A THEN B:C ELSE D:E:";
+  harness.convert(line);
+  EXPECT_EQ(harness.run.workLine.converted, line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch order
+
+TEST(DispatchStatement, ThePeekConversionSeesThePokeConversionsText) {
+  // 1 becomes 2 for the POKE, and that 2 becomes 3 for the PEEK of the same piece.
+  LineHarness harness("1,2\r\n2,3\r\n");
+  EXPECT_EQ(harness.convert("10 POKE 1,PEEK(5)"), "10 POKE 3,PEEK(5)");
+  EXPECT_EQ(harness.run.counters.pokeCount, 1);
+  EXPECT_EQ(harness.run.counters.peekCount, 1);
+  EXPECT_EQ(harness.report(), "");
+}
+
+TEST(DispatchStatement, ThePeekConversionReportsThePokeConversionsText) {
+  LineHarness harness("57000,59000\r\n61000,62500\r\n");
+  EXPECT_EQ(harness.convert("40 POKE 61000,PEEK(57000)+1"), "40 POKE 62500,PEEK(59000)+1");
+  EXPECT_EQ(harness.run.counters.pokeCount, 1);
+  EXPECT_EQ(harness.run.counters.peekCount, 0);
+  EXPECT_EQ(harness.report(),
+            section({" Line 40 --  POKE 62500,PEEK(59000)+1 -- Translated address could not be "
+                     "found."}));
+}
+
+TEST(DispatchStatement, NeverTranslatesThePeeksWrittenForHimem) {
+  LineHarness harness("62340,1\r\n62341,2\r\n256,3\r\n");
+  EXPECT_EQ(harness.convert("10 A=HIMEM"), "10 A=(PEEK(62340)+PEEK(62341)*256)");
+  EXPECT_EQ(harness.run.counters.himemCount, 1);
+  EXPECT_EQ(harness.run.counters.peekCount, 0);
+  EXPECT_EQ(harness.report(), "");
+}
+
+TEST(DispatchStatement, NeverOffersThePokesWrittenForCallToThePokeConversion) {
+  LineHarness harness("100,200\r\n63911,1\r\n63912,2\r\n63913,3\r\n44,4\r\n5,6\r\n");
+  harness.convert("10 CALL 100,5,300");
+  EXPECT_EQ(harness.run.workLine.converted, "10 POKE63912,44:POKE63913,1:POKE63911,5:EXEC200 ");
+  EXPECT_EQ(harness.run.counters.callCount, 1);
+  EXPECT_EQ(harness.run.counters.pokeCount, 0);
+  EXPECT_EQ(harness.report(), "");
+}
+
+TEST(DispatchStatement, OffersThePrintAtConversionsTextToTheLaterOnes) {
+  {
+    LineHarness harness("57000,59000\r\n");
+    EXPECT_EQ(harness.convert("10 PRINT@0,PEEK(57000)"), "10 LOCATE0,0:PRINTPEEK(59000)");
+    EXPECT_EQ(harness.run.counters.printAtCount, 1);
+    EXPECT_EQ(harness.run.counters.peekCount, 1);
+  }
+  {
+    // A table that knows none of its numbers shows the text the PEEK conversion was given.
+    LineHarness harness("61000,62500\r\n");
+    EXPECT_EQ(harness.convert("10 PRINT@0,PEEK(57000)"), "10 LOCATE0,0:PRINTPEEK(57000)");
+    EXPECT_EQ(harness.report(),
+              section({" Line 10 --  LOCATE0,0:PRINTPEEK(57000) -- Translated address could not "
+                       "be found."}));
+  }
+  {
+    LineHarness harness;
+    EXPECT_EQ(harness.convert("10 PRINT@0,HIMEM"),
+              "10 LOCATE0,0:PRINT(PEEK(62340)+PEEK(62341)*256)");
+    EXPECT_EQ(harness.run.counters.himemCount, 1);
+  }
+}
+
+TEST(DispatchStatement, TriesPrintBlankAtOnlyWhenPrintAtIsAbsent) {
+  struct Row {
+    std::string_view line;
+    std::string_view target;
+    int printAtCount;
+  };
+  const Row rows[] = {
+      {"10 PRINT @45,A$", "10 LOCATE5,1:PRINTA$", 1},
+      {"10 print @45,A$", "10 LOCATE5,1:PRINTA$", 1},
+      // The "PRINT@" inside the literal wins over the "PRINT @" in front of it.
+      {"10 PRINT @1,A;\"PRINT@2,B\"", "10 PRINT @1,A;\"LOCATE2,0:PRINTB\"", 1},
+      {"10 PRINT  @45,A$", "10 PRINT  @45,A$", 0},
+      {"10 ?@45,A$", "10 ?@45,A$", 0},
+      {"10 PRINT\t@45,A$", "10 PRINT\t@45,A$", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    LineHarness harness;
+    EXPECT_EQ(harness.convert(row.line), row.target);
+    EXPECT_EQ(harness.run.counters.printAtCount, row.printAtCount);
+  }
+}
+
+TEST(DispatchStatement, DispatchesKeywordsInsideStringsRemarksAndLongerWords) {
+  struct Row {
+    std::string_view line;
+    std::string_view target;
+    std::string_view reportEntry;  // empty: no section
+  };
+  const Row rows[] = {
+      {"10 RECALL=1", "10 RECALL=1 ",
+       " Line 10 --  CALL=1 -- Translated address could not be found."},
+      {"10 REM POKE HERE", "10 REM POKE HERE",
+       " Line 10 --  REM POKE HERE -- Translated address could not be found."},
+      {"10 A$=\"PEEKABOO\"", "10 A$=\"PEEKABOO\"",
+       " Line 10 --  A$=\"PEEKABOO\" -- Translated address could not be found."},
+      {"10 PRINT \"HIMEM\"", "10 PRINT \"(PEEK(62340)+PEEK(62341)*256)\"", ""},
+      {"10 poke 61000,1", "10 poke 62500,1", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    LineHarness harness("100,200\r\n61000,62500\r\n");
+    EXPECT_EQ(harness.run.workLine.converted, "");
+    harness.convert(row.line);
+    EXPECT_EQ(harness.run.workLine.converted, row.target);
+    EXPECT_EQ(harness.report(), row.reportEntry.empty() ? "" : section({row.reportEntry}));
+  }
+}
+
+TEST(DispatchStatement, FindsKeywordsThatFollowAPartOfThemselves) {
+  struct Row {
+    std::string_view line;
+    std::string_view target;
+  };
+  const Row rows[] = {
+      {"10 PRINTPRINT@0,X", "10 PRINTLOCATE0,0:PRINTX"},
+      {"10 PRINT PRINT @0,X", "10 PRINT LOCATE0,0:PRINTX"},
+      {"10 POPOKE 61000,1", "10 POPOKE 62500,1"},
+      {"10 A=PEPEEK(61000)", "10 A=PEPEEK(62500)"},
+      {"10 A=HIHIMEM", "10 A=HI(PEEK(62340)+PEEK(62341)*256)"},
+      {"10 CACALL 100", "10 CAEXEC200 "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    LineHarness harness("100,200\r\n61000,62500\r\n");
+    harness.convert(row.line);
+    EXPECT_EQ(harness.run.workLine.converted, row.target);
+    EXPECT_EQ(harness.report(), "");
+  }
+}
+
+TEST(DispatchStatement, OffersEachPieceOnItsOwn) {
+  LineHarness harness("61000,62500\r\n");
+  EXPECT_EQ(harness.convert("10 IF A THEN PRINT@0,B ELSE POKE 61000,2"),
+            "10 IF A THEN LOCATE0,0:PRINTB ELSE POKE 62500,2");
+  EXPECT_EQ(harness.run.counters.printAtCount, 1);
+  EXPECT_EQ(harness.run.counters.pokeCount, 1);
+  EXPECT_EQ(harness.report(), "");
+}
+
+TEST(DispatchStatement, CallsEachConversionOncePerPiece) {
+  LineHarness harness("61000,62500\r\n");
+  EXPECT_EQ(harness.convert("10 POKE 61000,1:POKE 61000,2"), "10 POKE 62500,1:POKE 62500,2");
+  EXPECT_EQ(harness.run.counters.pokeCount, 2);
+  EXPECT_EQ(harness.convert("20 POKE 61000,1;POKE 61000,2"), "20 POKE 62500,1;POKE 62500,2");
+  EXPECT_EQ(harness.run.counters.pokeCount, 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Former bugs
+
+}  // namespace
+}  // namespace rivlet::testing

@@ -1,0 +1,264 @@
+#include "conversions/call.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "line_harness.h"
+#include "test_support.h"
+
+namespace rivlet::testing {
+namespace {
+
+constexpr const char* kTable = "100,200,demo\r\n";
+
+std::string section(const std::vector<std::string>& entries) {
+  if (entries.empty()) return "";
+  std::string out = "*** Lines to investigate:\r\n\r\n";
+  for (const std::string& entry : entries) out += entry + "\r\n";
+  return out;
+}
+
+std::string notFound(std::string_view statement) {
+  return " Line 10 --  " + std::string(statement) + " -- Translated address could not be found.";
+}
+
+struct Row {
+  std::string piece;      // as the dispatch hands it in, on line 10
+  std::string converted;  // the whole converted line before the main loop drops a colon
+  std::vector<std::string> reportEntries;
+  int callCount;
+};
+
+void expectConversions(const std::optional<std::string>& table, const std::vector<Row>& rows) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE("«" + row.piece + "»" + (table ? " with «" + *table + "»" : " without a table"));
+    LineHarness harness(table);
+    harness.convert("10 " + row.piece);
+    EXPECT_EQ(harness.run.workLine.converted, row.converted);
+    EXPECT_EQ(harness.run.counters.callCount, row.callCount);
+    EXPECT_EQ(harness.run.counters.pokeCount, 0);
+    const std::string expected = section(row.reportEntries);
+    const std::string report = harness.report();
+    EXPECT_EQ(report, expected) << firstDifference(expected, report);
+  }
+}
+
+TEST(ConvertCall, WorkedExamples) {
+  expectConversions(
+      kTable, {
+                  {"CALL 100", "10 EXEC200 ", {}, 1},
+                  {"CALL 100:", "10 EXEC200:", {}, 1},
+                  {"CALL 100,5", "10 POKE63911,5:EXEC200 ", {}, 1},
+                  {"CALL 100,5,300", "10 POKE63912,44:POKE63913,1:POKE63911,5:EXEC200 ", {}, 1},
+                  {"CALL 100,,300", "10 POKE63912,44:POKE63913,1:EXEC200 ", {}, 1},
+                  {"CALL 100,,20", "10 POKE63912,20:POKE63913,0:EXEC200 ", {}, 1},
+                  {"CALL 100, 5, 300", "10 POKE63912,44:POKE63913,1:POKE63911, 5:EXEC200 ", {}, 1},
+                  {"CALL 100,A,HL",
+                   "10 POKE63912,(HL)-(256*((HL)\\256)):POKE63913,(HL)\\256:POKE63911,A:EXEC200 ",
+                   {},
+                   1},
+                  {"call 100", "10 EXEC200 ", {}, 1},
+                  {"THENCALL 100", "10 THENEXEC200 ", {}, 1},
+                  {"CALL 999", "10 CALL 999 ", {notFound("CALL 999")}, 0},
+              });
+  expectConversions(std::nullopt,
+                    {{"CALL 100:",
+                      "10 CALL 100:",
+                      {" Line 10 --  CALL 100 -- Can't translate, no translation table exists!"},
+                      0}});
+}
+
+TEST(ConvertCall, SplitsAPlainNumberHlValueIntoItsBytes) {
+  expectConversions(kTable,
+                    {
+                        {"CALL 100,,300", "10 POKE63912,44:POKE63913,1:EXEC200 ", {}, 1},
+                        {"CALL 100,,65535", "10 POKE63912,255:POKE63913,255:EXEC200 ", {}, 1},
+                        {"CALL 100,,65536", "10 POKE63912,0:POKE63913,256:EXEC200 ", {}, 1},
+                        {"CALL 100,,-1", "10 POKE63912,-1:POKE63913,0:EXEC200 ", {}, 1},
+                        {"CALL 100,,300.5", "10 POKE63912,44.5:POKE63913,1:EXEC200 ", {}, 1},
+                        {"CALL 100,,256*2", "10 POKE63912,0:POKE63913,1:EXEC200 ", {}, 1},
+                        {"CALL 100,,(300)", "10 POKE63912,0:POKE63913,0:EXEC200 ", {}, 1},
+                        {"CALL 100,,   ", "10 POKE63912,0:POKE63913,0:EXEC200 ", {}, 1},
+                        {"CALL 100,, 3 00", "10 POKE63912,44:POKE63913,1:EXEC200 ", {}, 1},
+                        {"CALL 100,,0", "10 POKE63912,0:POKE63913,0:EXEC200 ", {}, 1},
+                    });
+}
+
+TEST(ConvertCall, WritesAnHlExpressionOutAsWritten) {
+  expectConversions(
+      kTable, {
+                  {"CALL 100,,H+1",
+                   "10 POKE63912,(H+1)-(256*((H+1)\\256)):POKE63913,(H+1)\\256:EXEC200 ",
+                   {},
+                   1},
+                  {"CALL 100,, H ",
+                   "10 POKE63912,( H )-(256*(( H )\\256)):POKE63913,( H )\\256:EXEC200 ",
+                   {},
+                   1},
+                  {"CALL 100,,&H100",
+                   "10 POKE63912,(&H100)-(256*((&H100)\\256)):POKE63913,(&H100)\\256:EXEC200 ",
+                   {},
+                   1},
+                  {"CALL 100,,2^8",
+                   "10 POKE63912,(2^8)-(256*((2^8)\\256)):POKE63913,(2^8)\\256:EXEC200 ",
+                   {},
+                   1},
+              });
+}
+
+TEST(ConvertCall, LooksUpTheAddressAsParsed) {
+  expectConversions("100,200\r\n100.5,300\r\n", {
+                                                    {"CALL 100.5", "10 EXEC300 ", {}, 1},
+                                                    {"CALL 100 'x", "10 EXEC200 ", {}, 1},
+                                                    {"CALL 1E2", "10 EXEC200 ", {}, 1},
+                                                    {"CALL 0100", "10 EXEC200 ", {}, 1},
+                                                });
+  expectConversions(kTable, {{"CALL 100.5", "10 CALL 100.5 ", {notFound("CALL 100.5")}, 0}});
+  expectConversions("100,62500.5\r\n", {{"CALL 100", "10 EXEC62500.5 ", {}, 1}});
+}
+
+TEST(ConvertCall, ArgumentsThatDoNotBeginWithADigitGiveAddressZero) {
+  expectConversions(kTable, {
+                                {"RECALL=1", "10 RECALL=1 ", {notFound("CALL=1")}, 0},
+                                {"CALL &H100", "10 CALL &H100 ", {notFound("CALL &H100")}, 0},
+                                {"CALL X", "10 CALL X ", {notFound("CALL X")}, 0},
+                                {"CALL -5", "10 CALL -5 ", {notFound("CALL -5")}, 0},
+                                {"CALL:", "10 CALL:", {notFound("CALL")}, 0},
+                                {"REM CALL", "10 REM CALL ", {notFound("CALL")}, 0},
+                                {"CALL X,1,2,3", "10 CALL X,1,2,3 ", {notFound("CALL X,1,2,3")}, 0},
+                            });
+  // Unless the table holds a real pair for 0.
+  expectConversions("0,5\r\n", {{"CALL X", "10 EXEC5 ", {}, 1}});
+  expectConversions("; cells\r\n100,200\r\n", {{"CALL X", "10 CALL X ", {notFound("CALL X")}, 0}});
+}
+
+TEST(ConvertCall, ATableGoneAtTheFirstLookupIsReportedAsMissing) {
+  LineHarness harness(kTable);
+  harness.files.find("NEC100.DAT")->openReadFault = 53;
+  harness.convert("10 CALL 100:");
+  EXPECT_EQ(harness.run.workLine.converted, "10 CALL 100:");
+  EXPECT_TRUE(harness.run.tableMissing);
+  harness.convert("20 CALL 100");
+  EXPECT_EQ(harness.run.workLine.converted, "20 CALL 100 ");
+  EXPECT_EQ(harness.run.counters.callCount, 0);
+  EXPECT_EQ(harness.report(),
+            section({" Line 10 --  CALL 100 -- Can't translate, no translation table exists!",
+                     " Line 20 --  CALL 100 -- Can't translate, no translation table exists!"}));
+}
+
+TEST(ConvertCall, EndsAPieceWithoutColonWithOneBlank) {
+  LineHarness harness(kTable);
+  EXPECT_EQ(harness.convert("10 IF A THEN CALL 100 ELSE PRINT"), "10 IF A THEN EXEC200 ELSE PRINT");
+  EXPECT_EQ(harness.convert("20 IF A THEN CALL 100ELSE PRINT"), "20 IF A THEN EXEC200 ELSE PRINT");
+  EXPECT_EQ(harness.convert("30 CALL 100:CALL 100"), "30 EXEC200:EXEC200 ");
+  EXPECT_EQ(harness.run.counters.callCount, 4);
+  EXPECT_EQ(harness.report(), "");
+}
+
+TEST(ConvertCall, RefusesAFourthArgument) {
+  const std::string tooMany = " -- Too many arguments, can't translate.";
+  expectConversions(
+      kTable,
+      {
+          {"CALL 100,1,2,3", "10 CALL 100,1,2,3 ", {" Line 10 --  CALL 100,1,2,3" + tooMany}, 0},
+          {"CALL 100,1,2,3:", "10 CALL 100,1,2,3:", {" Line 10 --  CALL 100,1,2,3" + tooMany}, 0},
+          {"CALL 100,1,2,,3", "10 CALL 100,1,2,,3 ", {" Line 10 --  CALL 100,1,2,,3" + tooMany}, 0},
+          {"CALL 100,1,2, ", "10 CALL 100,1,2,  ", {" Line 10 --  CALL 100,1,2, " + tooMany}, 0},
+          {"CALL 999,1,2,3", "10 CALL 999,1,2,3 ", {" Line 10 --  CALL 999,1,2,3" + tooMany}, 0},
+          {"CALL 100,1,2,", "10 POKE63912,2:POKE63913,0:POKE63911,1:EXEC200 ", {}, 1},
+          {"CALL 100,1,2,,,", "10 POKE63912,2:POKE63913,0:POKE63911,1:EXEC200 ", {}, 1},
+      });
+  // The argument count is checked before anything is looked up.
+  expectConversions(
+      std::nullopt,
+      {{"CALL 100,1,2,3", "10 CALL 100,1,2,3 ", {" Line 10 --  CALL 100,1,2,3" + tooMany}, 0}});
+}
+
+TEST(ConvertCall, FourthArgumentLeavesTheNextPieceAlone) {
+  LineHarness harness(kTable);
+  EXPECT_EQ(harness.convert("10 CALL 100,1,2,3:CALL 100"), "10 CALL 100,1,2,3:EXEC200 ");
+  EXPECT_EQ(harness.run.counters.callCount, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// splitCallArguments and hasCharAboveNine
+
+TEST(SplitCallArguments, SplitsAtCommasKeepingBlanks) {
+  struct SplitRow {
+    std::string_view text;
+    Number address;
+    std::string_view aText;
+    std::string_view hlText;
+    bool fourth;
+  };
+  const SplitRow rows[] = {
+      {"100", 100, "", "", false},
+      {" 100", 100, "", "", false},
+      {"100,5", 100, "5", "", false},
+      {"100,,300", 100, "", "300", false},
+      {"100, 5", 100, " 5", "", false},
+      {"100 ,5 , 6 ", 100, "5 ", " 6 ", false},
+      {"100 'x", 100, "", "", false},
+      {"1E2", 100, "", "", false},
+      {"100.5", 100.5F, "", "", false},
+      {"100,1,2,", 100, "1", "2", false},
+      {"100,1,2,,,", 100, "1", "2", false},
+      {"100,1,2,3", 100, "1", "2", true},
+      {"100,1,2,,3", 100, "1", "2", true},
+      {"100,1,2, ", 100, "1", "2", true},
+      {"100,A$,\"X,Y\"", 100, "A$", "\"X", true},
+      {"0", 0, "", "", false},
+  };
+  for (const SplitRow& row : rows) {
+    SCOPED_TRACE(std::string("«") + std::string(row.text) + "»");
+    Text aText = "old A";
+    Text hlText = "old HL";
+    bool fourth = !row.fourth;
+    EXPECT_EQ(splitCallArguments(row.text, aText, hlText, fourth), row.address);
+    EXPECT_EQ(aText, row.aText);
+    EXPECT_EQ(hlText, row.hlText);
+    EXPECT_EQ(fourth, row.fourth);
+  }
+}
+
+TEST(SplitCallArguments, LeavesTheOutputsAloneWhenTheTextDoesNotBeginWithADigit) {
+  const std::string_view rows[] = {"", "   ", "&H100", "-5", "A", "=1", ",100", ".5", "X,1,2,3"};
+  for (const std::string_view text : rows) {
+    SCOPED_TRACE(std::string("«") + std::string(text) + "»");
+    Text aText = "old A";
+    Text hlText = "old HL";
+    bool fourth = true;
+    EXPECT_EQ(splitCallArguments(text, aText, hlText, fourth), 0);
+    EXPECT_EQ(aText, "old A");
+    EXPECT_EQ(hlText, "old HL");
+    EXPECT_FALSE(fourth);
+  }
+}
+
+TEST(HasCharAboveNine, TellsANumberFromAnExpression) {
+  struct CharRow {
+    std::string_view text;
+    bool above;
+  };
+  const CharRow rows[] = {
+      {"", false},         {"0123456789", false}, {" +-.*/()", false}, {"&", false},
+      {"!\"#$%',", false}, {":", true},           {"A", true},         {"a", true},
+      {"\\", true},        {"^", true},           {"<", true},         {"=", true},
+      {">", true},         {"12A", true},         {"\x80", true},      {"\xFF", true},
+      {"\x01", false},
+  };
+  for (const CharRow& row : rows) {
+    SCOPED_TRACE(std::string("«") + std::string(row.text) + "»");
+    EXPECT_EQ(hasCharAboveNine(row.text), row.above);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Former bugs
+
+}  // namespace
+}  // namespace rivlet::testing

@@ -1,0 +1,187 @@
+#include "conversions/print_at.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "line_harness.h"
+#include "primitives/fault.h"
+#include "test_support.h"
+
+namespace rivlet::testing {
+namespace {
+
+struct Row {
+  std::string_view line;
+  std::string_view target;  // as the main loop writes it, one final colon removed
+  int printAtCount;
+};
+
+template <std::size_t N>
+void expectConversions(const Row (&rows)[N]) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    LineHarness harness;
+    EXPECT_EQ(harness.convert(row.line), row.target);
+    EXPECT_EQ(harness.run.counters.printAtCount, row.printAtCount);
+    EXPECT_EQ(harness.report(), "");  // this conversion never writes a note
+  }
+}
+
+// What the console shows after the progress CR and number when a PRINT@ has no comma.
+std::string noCommaConsole(std::string_view number, std::string_view line) {
+  return "\r" + std::string(number) + "\a" + std::string(line) + "\n\n" +
+         "ERROR: Improper PRINT@ format!  No comma.\n";
+}
+
+TEST(ConvertPrintAt, WorkedExamples) {
+  const Row rows[] = {
+      {"10 PRINT@0,\"HELLO\"", "10 LOCATE0,0:PRINT\"HELLO\"", 1},
+      {"10 PRINT@0,\xC2\xABHELLO\xC2\xBB", "10 LOCATE0,0:PRINT\xC2\xABHELLO\xC2\xBB", 1},
+      {"20 PRINT@ 125,A$;B$", "20 LOCATE5,3:PRINTA$;B$", 1},
+      {"30 print @45, A$", "30 LOCATE5,1:PRINTA$", 1},
+      {"40 PRINT@999,X", "40 LOCATE39,24:PRINTX", 1},
+      {"50 PRINT@R*40+K,\"*\"", "50 LOCATE(R*40+K)MOD40,(R*40+K)\\40:PRINT\"*\"", 1},
+      {"60 PRINT@ R*40,\"*\"", "60 LOCATE( R*40)MOD40,( R*40)\\40:PRINT\"*\"", 1},
+      {"70 PRINT@P,\"*\"", "70 LOCATEPMOD40,P\\40:PRINT\"*\"", 1},
+      {"80 PRINT@FNA(1,22),\"X\"", "80 LOCATEFNA(1,22)MOD40,FNA(1,22)\\40:PRINT\"X\"", 1},
+      {"90 PRINT@0,\"\":GOTO 90", "90 LOCATE0,0:GOTO 90", 1},
+      {"100 PRINT@40,\"\";A$", "100 LOCATE0,1", 1},
+      {"110 IF A THEN PRINT@0,\"A\" ELSE PRINT@40,\"B\"",
+       "110 IF A THEN LOCATE0,0:PRINT\"A\" ELSE LOCATE0,1:PRINT\"B\"", 2},
+      {"120 PRINT@12.5,X", "120 LOCATE12,0:PRINTX", 1},
+      {"130 PRINT@,X", "130 LOCATE0,0:PRINTX", 1},
+      {"140 PRINT@0,", "140 LOCATE0,0:PRINT", 1},
+  };
+  expectConversions(rows);
+}
+
+TEST(ConvertPrintAt, PlainNumberPositions) {
+  const Row rows[] = {
+      {"10 PRINT@39,X", "10 LOCATE39,0:PRINTX", 1},
+      {"10 PRINT@40,X", "10 LOCATE0,1:PRINTX", 1},
+      {"10 PRINT@13.5,X", "10 LOCATE14,0:PRINTX", 1},
+      {"10 PRINT@0.5,X", "10 LOCATE0,0:PRINTX", 1},
+      {"10 PRINT@1.5,X", "10 LOCATE2,0:PRINTX", 1},
+      {"10 PRINT@ 1 2 5,A", "10 LOCATE5,3:PRINTA", 1},
+      {"10 PRINT@   ,X", "10 LOCATE0,0:PRINTX", 1},
+      {"10 PRINT@(5),X", "10 LOCATE0,0:PRINTX", 1},  // plain, but no number at its start
+      {"10 PRINT@400000000,X", "10 LOCATE0,1E+07:PRINTX", 1},
+  };
+  expectConversions(rows);
+}
+
+TEST(ConvertPrintAt, ExpressionPositions) {
+  const Row rows[] = {
+      {"10 PRINT@-1,X", "10 LOCATE(-1)MOD40,(-1)\\40:PRINTX", 1},
+      {"10 PRINT@(R*40),X", "10 LOCATE((R*40))MOD40,((R*40))\\40:PRINTX", 1},
+      {"10 PRINT@4/2,X", "10 LOCATE(4/2)MOD40,(4/2)\\40:PRINTX", 1},
+      {"10 PRINT@8\\2,X", "10 LOCATE(8\\2)MOD40,(8\\2)\\40:PRINTX", 1},
+      {"10 PRINT@A^2,X", "10 LOCATE(A^2)MOD40,(A^2)\\40:PRINTX", 1},
+      {"10 PRINT@+5,X", "10 LOCATE(+5)MOD40,(+5)\\40:PRINTX", 1},
+      {"10 PRINT@&H50,X", "10 LOCATE&H50MOD40,&H50\\40:PRINTX", 1},
+      {"10 PRINT@1E2,X", "10 LOCATE1E2MOD40,1E2\\40:PRINTX", 1},
+      {"10 PRINT@p ,X", "10 LOCATEp MOD40,p \\40:PRINTX", 1},
+      {"10 PRINT@A(1,2),X", "10 LOCATEA(1,2)MOD40,A(1,2)\\40:PRINTX", 1},
+      {"10 PRINT@A(1),B(2,3)", "10 LOCATEA(1)MOD40,A(1)\\40:PRINTB(2,3)", 1},
+  };
+  expectConversions(rows);
+}
+
+TEST(ConvertPrintAt, PrintLists) {
+  const Row rows[] = {
+      {"10 PRINT@40,\"1) START\"", "10 LOCATE0,1:PRINT\"1) START\"", 1},
+      {"10 PRINT@0,   A", "10 LOCATE0,0:PRINTA", 1},
+      {"10 PRINT@0,A;\"\";B", "10 LOCATE0,0", 1},
+      {"10 PRINT@0,A;\"\"", "10 LOCATE0,0", 1},
+      {"10 PRINT@0,\"\"", "10 LOCATE0,0", 1},
+      {"10 PRINT@0,A,B", "10 LOCATE0,0:PRINTA,B", 1},
+      {"10 PRINT@0,:", "10 LOCATE0,0:PRINT", 1},
+      {"10 PRINT@0,A;PRINT@1,B", "10 LOCATE0,0:PRINTA;PRINT@1,B", 1},
+  };
+  expectConversions(rows);
+}
+
+TEST(ConvertPrintAt, RecognisesTheKeywordInAnyCaseAndWithOneBlank) {
+  const Row rows[] = {
+      {"10 print@45,A$", "10 LOCATE5,1:PRINTA$", 1},
+      {"10 Print @45,A$", "10 LOCATE5,1:PRINTA$", 1},
+      {"10 PRINT @45,A$", "10 LOCATE5,1:PRINTA$", 1},
+      {"10 PRINT @ 45,A$", "10 LOCATE5,1:PRINTA$", 1},
+      {"10 PRINT  @45,A$", "10 PRINT  @45,A$", 0},
+      {"10 ?@45,A$", "10 ?@45,A$", 0},
+  };
+  expectConversions(rows);
+}
+
+TEST(ConvertPrintAt, MovesTheTextInFrontOfTheKeywordToTheConvertedLine) {
+  const Row rows[] = {
+      {"10 A=1:PRINT@0,X", "10 A=1:LOCATE0,0:PRINTX", 1},
+      {"10 A=1: PRINT@0,X", "10 A=1: LOCATE0,0:PRINTX", 1},
+      {"10 IF A THENPRINT@0,X", "10 IF A THENLOCATE0,0:PRINTX", 1},
+      {"10 IF A THEN PRINT@P,X:B=1", "10 IF A THEN LOCATEPMOD40,P\\40:PRINTX:B=1", 1},
+  };
+  expectConversions(rows);
+}
+
+TEST(ConvertPrintAt, CountsEveryPieceHandled) {
+  LineHarness harness;
+  EXPECT_EQ(harness.convert("10 PRINT@0,A:PRINT@R*40,B:PRINT@P,C"),
+            "10 LOCATE0,0:PRINTA:LOCATE(R*40)MOD40,(R*40)\\40:PRINTB:LOCATEPMOD40,P\\40:PRINTC");
+  EXPECT_EQ(harness.run.counters.printAtCount, 3);
+  harness.convert("20 PRINT@0,\"\"");
+  EXPECT_EQ(harness.run.counters.printAtCount, 4);
+}
+
+TEST(ConvertPrintAt, WithoutACommaShowsTheLineAndAborts) {
+  const std::string_view lines[] = {
+      "10 PRINT@5",        "10 PRINT@",           "10 A$=\"PRINT@\"", "10 REM PRINT@ IS SLOW",
+      "10 X=1:PRINT@5",
+      "10 PRINT@5:A,B",  // a comma in a later piece does not help
+      "10 PRINT@FNA(1,2)", "10 PRINT@FNA(1,2);X", "10 print @A(1,2)",
+  };
+  for (const std::string_view line : lines) {
+    SCOPED_TRACE(line);
+    LineHarness harness;
+    EXPECT_THROW(harness.convert(line), ConversionAbort);
+    const std::string console = harness.console();
+    EXPECT_EQ(console, noCommaConsole("10", line))
+        << firstDifference(noCommaConsole("10", line), console);
+    EXPECT_EQ(harness.report(), "");
+  }
+}
+
+TEST(ConvertPrintAt, AbortShowsTheWholeLineAfterItsNumber) {
+  LineHarness harness;
+  harness.convert("5 PRINT");
+  const std::string_view line = "12345 IF A THEN PRINT@0,B ELSE PRINT@7";
+  EXPECT_THROW(harness.convert(line), ConversionAbort);
+  EXPECT_EQ(harness.console(), "\r5" + noCommaConsole("12345", line));
+}
+
+TEST(ConvertPrintAt, AnOverlongBasedPositionIsFault6) {
+  LineHarness harness;
+  try {
+    harness.convert("10 PRINT@&H11112222333344445,X");
+    ADD_FAILURE() << "no fault";
+  } catch (const Fault& fault) {
+    EXPECT_EQ(fault.code(), 6);
+  }
+  EXPECT_EQ(harness.run.checkpoint, 85);
+}
+
+TEST(ConvertPrintAt, LeavesTheRewrittenPieceToTheLaterConversions) {
+  LineHarness harness("57000,59000\r\n");
+  EXPECT_EQ(harness.convert("10 PRINT@PEEK(57000),X"),
+            "10 LOCATEPEEK(59000)MOD40,PEEK(59000)\\40:PRINTX");
+  EXPECT_EQ(harness.run.counters.printAtCount, 1);
+  EXPECT_EQ(harness.run.counters.peekCount, 1);
+  EXPECT_EQ(harness.report(), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Former bugs
+
+}  // namespace
+}  // namespace rivlet::testing
