@@ -1,78 +1,123 @@
 #include "analysis/keyword_scan.h"
 
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rivlet {
 
 namespace {
 
-// A multi-pattern search with a skip table over pairs of bytes (after Wu and Manber): a window
-// of the four bytes every keyword has at least moves by up to three bytes at a time, and only
-// a window whose last pair ends the four-byte start of some keyword is checked in full.
+// Every keyword is found through the pair of bytes it begins with: a position whose pair
+// begins no keyword is passed over, and the rare one whose pair does is checked in full.
 
-constexpr std::size_t kWindow = 4;
-constexpr std::size_t kMaxCandidates = 6;
-
-// Pairs are hashed into a table small enough to stay in the first-level cache; pairs that
-// share a slot only make the skip shorter, never wrong.
-constexpr unsigned kSlots = 4096;
-
-constexpr unsigned pairOf(unsigned char first, unsigned char second) {
-  return ((static_cast<unsigned>(first) << 6) ^ second) & (kSlots - 1);
-}
+constexpr std::size_t kShortest = 4;
+constexpr std::size_t kMaxPerFirstByte = 4;
 
 struct ScanTables {
-  std::array<std::uint8_t, kSlots> shift{};
-  std::array<std::array<std::uint8_t, kMaxCandidates>, kSlots> candidates{};
-  std::array<std::uint8_t, kSlots> candidateCount{};
+  std::array<std::uint64_t, 65536 / 64> beginsPair{};
+  // The first four bytes of each keyword, as a load of them from the text reads them.
+  std::array<std::uint32_t, kKeywordTexts.size()> prefix{};
+  std::array<std::array<std::uint8_t, kMaxPerFirstByte>, 256> byFirstByte{};
+  std::array<std::uint8_t, 256> countByFirstByte{};
 };
+
+constexpr unsigned pairOf(unsigned char first, unsigned char second) {
+  return static_cast<unsigned>(first) << 8 | second;
+}
 
 constexpr ScanTables makeScanTables() {
   ScanTables tables;
-  for (auto& s : tables.shift) s = kWindow - 1;
   for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
     const std::string_view text = kKeywordTexts[k];
-    if (text.size() < kWindow) throw "a keyword shorter than the window";
-    for (std::size_t j = 0; j + 1 < kWindow; ++j) {
-      const unsigned pair = pairOf(static_cast<unsigned char>(text[j]),
-                                   static_cast<unsigned char>(text[j + 1]));
-      const auto distance = static_cast<std::uint8_t>(kWindow - 2 - j);
-      if (distance < tables.shift[pair]) tables.shift[pair] = distance;
+    if (text.size() < kShortest) throw "a keyword shorter than the scan assumes";
+    const auto first = static_cast<unsigned char>(text[0]);
+    const unsigned pair = pairOf(first, static_cast<unsigned char>(text[1]));
+    tables.beginsPair[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+    auto& count = tables.countByFirstByte[first];
+    if (count == kMaxPerFirstByte) throw "too many keywords share a first byte";
+    tables.byFirstByte[first][count++] = static_cast<std::uint8_t>(k);
+    std::uint32_t prefix = 0;
+    for (std::size_t j = kShortest; j-- > 0;) {
+      prefix = prefix << 8 | static_cast<unsigned char>(text[j]);
     }
-    const unsigned last = pairOf(static_cast<unsigned char>(text[kWindow - 2]),
-                                 static_cast<unsigned char>(text[kWindow - 1]));
-    auto& count = tables.candidateCount[last];
-    if (count == kMaxCandidates) throw "too many keywords end their window alike";
-    tables.candidates[last][count++] = static_cast<std::uint8_t>(k);
+    tables.prefix[k] = prefix;  // little-endian byte order
   }
   return tables;
 }
 
 constexpr ScanTables kTables = makeScanTables();
 
+bool beginsPair(const unsigned char* at) {
+  const unsigned pair = pairOf(at[0], at[1]);
+  return ((kTables.beginsPair[pair >> 6] >> (pair & 63)) & 1) != 0;
+}
+
+// Adds every keyword that begins at `at`, with `room` (at least four) bytes from there on.
+void checkAt(const unsigned char* at, std::size_t room, KeywordSet& found) {
+  std::uint32_t four;
+  std::memcpy(&four, at, sizeof four);
+  if constexpr (std::endian::native == std::endian::big) four = __builtin_bswap32(four);
+  const unsigned first = at[0];
+  for (std::size_t c = 0; c < kTables.countByFirstByte[first]; ++c) {
+    const std::size_t k = kTables.byFirstByte[first][c];
+    if (kTables.prefix[k] != four) continue;
+    const std::string_view text = kKeywordTexts[k];
+    if (text.size() > room) continue;
+    std::size_t j = kShortest;
+    while (j < text.size() && at[j] == static_cast<unsigned char>(text[j])) ++j;
+    if (j == text.size()) found.add(k);
+  }
+}
+
+#if defined(__SSE2__)
+// One bit for each of the 16 positions whose pair of bytes begins some keyword. The letters
+// are those of the keyword table; the tests compare the result with a search for each keyword.
+int pairMask(__m128i v0, __m128i v1) {
+  auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  const __m128i secondA = eq(v1, 'A');
+  const __m128i secondI = eq(v1, 'I');
+  const __m128i secondO = eq(v1, 'O');
+  const __m128i secondE = eq(v1, 'E');
+  __m128i hits = _mm_and_si128(eq(v0, 'M'), _mm_or_si128(_mm_or_si128(eq(v1, 'D'), secondI), secondA));
+  hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'C'), _mm_or_si128(_mm_or_si128(secondO, eq(v1, 'H')), secondA)));
+  hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'V'), secondA));
+  hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'K'), secondE));
+  hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'O'), eq(v1, 'N')));
+  hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'L'), _mm_or_si128(secondO, secondI)));
+  hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'S'), secondA));
+  hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'P'), _mm_or_si128(_mm_or_si128(eq(v1, 'R'), secondO), secondE)));
+  hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'H'), secondI));
+  return _mm_movemask_epi8(hits);
+}
+#endif
+
 }  // namespace
 
 KeywordSet scanKeywords(std::string_view upper) {
   KeywordSet found;
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(upper.data());
   const std::size_t size = upper.size();
-  // `end` is the index just past the window's last byte.
-  std::size_t end = kWindow;
-  while (end <= size) {
-    const unsigned pair = pairOf(bytes[end - 2], bytes[end - 1]);
-    const std::uint8_t shift = kTables.shift[pair];
-    if (shift != 0) {
-      end += shift;
-      continue;
+  if (size < kShortest) return found;
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(upper.data());
+  const std::size_t lastStart = size - kShortest;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 17 <= size; i += 16) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
+    auto mask = static_cast<unsigned>(pairMask(v0, v1));
+    while (mask != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      mask &= mask - 1;
+      if (at <= lastStart) checkAt(bytes + at, size - at, found);
     }
-    const std::size_t start = end - kWindow;
-    for (std::size_t c = 0; c < kTables.candidateCount[pair]; ++c) {
-      const std::size_t k = kTables.candidates[pair][c];
-      const std::string_view text = kKeywordTexts[k];
-      if (text.size() > size - start) continue;
-      std::size_t j = 0;
-      while (j < text.size() && bytes[start + j] == static_cast<unsigned char>(text[j])) ++j;
-      if (j == text.size()) found.add(k);
-    }
-    ++end;
+  }
+#endif
+  for (; i <= lastStart; ++i) {
+    if (beginsPair(bytes + i)) checkAt(bytes + i, size - i, found);
   }
   return found;
 }

@@ -1,5 +1,7 @@
 #include "analysis/statement_dispatch.h"
 
+#include "primitives/byte_scan.h"
+
 namespace rivlet {
 
 namespace {
@@ -15,15 +17,17 @@ bool startsCut(std::string_view text, std::size_t index) {
 }  // namespace
 
 std::size_t statementEnd(std::string_view text, std::size_t first) {
-  std::size_t next = first;  // the index of the next character to take
-  while (next < text.size()) {
-    const char last = text[next];
-    ++next;
-    if (last == ':') break;
+  // The first character is always taken, so a piece that opens with THEN or ELSE keeps it.
+  if (text[first] == ':') return first + 1;
+  std::size_t next = first + 1;
+  for (;;) {
+    next += byte_scan::findFirstOf(text.data() + next, text.size() - next, ':', 'T', 'E');
+    if (next >= text.size()) return text.size();
+    if (text[next] == ':') return next + 1;
     // "THEN" and "ELSE" cut in capitals only: "if a then poke" stays one piece.
-    if (startsCut(text, next)) break;
+    if (startsCut(text, next)) return next;
+    ++next;
   }
-  return next;
 }
 
 void nextStatement(WorkLine& line) {

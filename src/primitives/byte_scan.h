@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rivlet::byte_scan {
 
 // Eight bytes at a time: the listing's bytes pass through these on every line, so they are
@@ -25,34 +29,44 @@ inline std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte) {
   return ~(((x & ~kHighs) + ~kHighs) | x) & kHighs;
 }
 
-/// The index of the first CR, LF or 0x1A in the `size` bytes at `data`, or `size`.
-inline std::size_t findLineEnd(const char* data, std::size_t size) {
+/// The index of the first of the bytes `a`, `b` and `c` in the `size` bytes at `data`, or
+/// `size` when none of them is there.
+inline std::size_t findFirstOf(const char* data, std::size_t size, char a, char b, char c) {
   std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a);
+  const __m128i vb = _mm_set1_epi8(b);
+  const __m128i vc = _mm_set1_epi8(c);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                                      _mm_cmpeq_epi8(v, vc));
+    const int mask = _mm_movemask_epi8(hits);
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
   for (; i + 8 <= size; i += 8) {
     const std::uint64_t word = load(data + i);
-    const std::uint64_t hits = bytesEqual(word, 13) | bytesEqual(word, 10) | bytesEqual(word, 26);
+    const std::uint64_t hits =
+        bytesEqual(word, static_cast<unsigned char>(a)) |
+        bytesEqual(word, static_cast<unsigned char>(b)) | bytesEqual(word, static_cast<unsigned char>(c));
     if (hits != 0) return i + static_cast<std::size_t>(__builtin_ctzll(hits)) / 8;
   }
   for (; i < size; ++i) {
-    const char c = data[i];
-    if (c == 13 || c == 10 || c == 26) return i;
+    const char x = data[i];
+    if (x == a || x == b || x == c) return i;
   }
   return size;
 }
 
+/// The index of the first CR, LF or 0x1A in the `size` bytes at `data`, or `size`.
+inline std::size_t findLineEnd(const char* data, std::size_t size) {
+  return findFirstOf(data, size, 13, 10, 26);
+}
+
 /// True when `text` holds a CR or an LF.
 inline bool holdsLineEnd(std::string_view text) {
-  const char* const data = text.data();
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    const std::uint64_t word = load(data + i);
-    if ((bytesEqual(word, 13) | bytesEqual(word, 10)) != 0) return true;
-  }
-  for (; i < size; ++i) {
-    if (data[i] == 13 || data[i] == 10) return true;
-  }
-  return false;
+  return findFirstOf(text.data(), text.size(), 13, 10, 10) != text.size();
 }
 
 /// `word` with each byte from "a" to "z" made a capital; every other byte unchanged.
@@ -62,6 +76,32 @@ inline std::uint64_t upperWord(std::uint64_t word) {
   const std::uint64_t aboveZ = low7 + kOnes * (0x80 - 'z' - 1);
   const std::uint64_t lower = atLeastA & ~aboveZ & ~word & kHighs;
   return word ^ (lower >> 2);
+}
+
+/// Writes the upper-case copy of the `size` bytes at `from` to `to` (which may be `from`).
+inline void upperBytes(const char* from, char* to, std::size_t size) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Signed compares: the bytes from "a" to "z" are the ones above "a" - 1 and below "z" + 1;
+  // bytes of 128 and above are negative and never among them.
+  const __m128i belowA = _mm_set1_epi8('a' - 1);
+  const __m128i aboveZ = _mm_set1_epi8('z' + 1);
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, belowA), _mm_cmplt_epi8(v, aboveZ));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                     _mm_xor_si128(v, _mm_and_si128(lower, caseBit)));
+  }
+#endif
+  for (; i + 8 <= size; i += 8) {
+    const std::uint64_t word = upperWord(load(from + i));
+    std::memcpy(to + i, &word, sizeof word);
+  }
+  for (; i < size; ++i) {
+    const char c = from[i];
+    to[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  }
 }
 
 }  // namespace rivlet::byte_scan

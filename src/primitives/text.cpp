@@ -67,15 +67,7 @@ Text trimRight(std::string_view text) {
 
 void upperTextInto(std::string_view text, std::string& out) {
   out.assign(text);  // reuses the storage; a resize would first clear the bytes
-  const char* const in = out.data();
-  char* const to = out.data();
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    const std::uint64_t word = byte_scan::upperWord(byte_scan::load(in + i));
-    std::memcpy(to + i, &word, sizeof word);
-  }
-  for (; i < size; ++i) to[i] = upperByte(in[i]);
+  byte_scan::upperBytes(out.data(), out.data(), out.size());
 }
 
 Text upperText(std::string_view text) {
