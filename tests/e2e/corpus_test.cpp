@@ -1,0 +1,160 @@
+// Every real listing of the shared corpus, converted by the program with the default table and
+// without a table: each run must end as the fault and abort rules say, with nothing lost.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace rivlet::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kRule = "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";
+constexpr std::string_view kDirect = "Direct statement found in ";
+constexpr std::string_view kNoComma = "ERROR: Improper PRINT@ format!  No comma.";
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The lines as the converter reads them: up to CR, LF, CR LF or LF CR; 0x1A ends the data.
+std::vector<std::string> sourceLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  const std::size_t end = std::min(bytes.find('\x1a'), bytes.size());
+  std::size_t i = 0;
+  while (i < end) {
+    std::size_t stop = i;
+    while (stop < end && bytes[stop] != '\r' && bytes[stop] != '\n') ++stop;
+    lines.push_back(bytes.substr(i, stop - i));
+    i = stop;
+    if (i < end) {
+      const char partner = bytes[i] == '\r' ? '\n' : '\r';
+      ++i;
+      if (i < end && bytes[i] == partner) ++i;
+    }
+  }
+  return lines;
+}
+
+// The target's lines, each ended by CR LF; false when some line is not.
+bool targetLines(const std::string& bytes, std::vector<std::string>& lines) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto end = bytes.find("\r\n", i);
+    if (end == std::string::npos) return false;
+    lines.push_back(bytes.substr(i, end - i));
+    i = end + 2;
+  }
+  return true;
+}
+
+std::string numberTextOf(const std::string& line) { return line.substr(0, line.find(' ')); }
+
+struct Tally {
+  int completed = 0;
+  int directStatement = 0;
+  int printAtWithoutComma = 0;
+};
+
+// Converts one listing and checks the invariants that hold for every input; counts the ending.
+void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
+  const std::string name = listing.filename().string();
+  SCOPED_TRACE(name + (withTable ? " with the default table" : " without a table"));
+  const Sandbox sandbox;
+  const std::string source = readAll(listing);
+  sandbox.writeFile("SOURCE.BA", source);
+  if (withTable) sandbox.writeFile("NEC100.DAT", readAll(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
+
+  const ProgramRun run = sandbox.run({"SOURCE.BA", "TARGET.BA"});
+  ASSERT_TRUE(run.status == 0 || run.status == 1)
+      << "status " << run.status << "\n" << run.errors;
+  EXPECT_EQ(sandbox.readFile("SOURCE.BA"), source) << "the source was changed";
+  EXPECT_TRUE(run.console.ends_with("\nPress enter to continue"));
+
+  const std::vector<std::string> lines = sourceLines(source);
+  std::size_t expectedLines = lines.size();
+  if (run.status == 1) {
+    // An abort the listing explains: a line without a number, or a PRINT@ without a comma.
+    const bool direct = run.console.find(kDirect) != std::string::npos;
+    const bool noComma = run.console.find(kNoComma) != std::string::npos;
+    ASSERT_TRUE(direct || noComma) << run.console.substr(0, 2000);
+    EXPECT_TRUE(run.console.ends_with("<conversion aborted>\n\nPress enter to continue"));
+    // The target holds the lines before the one that stopped the run.
+    if (direct) {
+      ++tally.directStatement;
+      const auto shown = run.console.rfind(kDirect);
+      const auto lineStart = run.console.rfind('\n', run.console.rfind('\n', shown) - 1) + 1;
+      const std::string rejected = run.console.substr(lineStart, run.console.rfind('\n', shown) - lineStart);
+      std::size_t k = 0;
+      while (k < lines.size() && lines[k] != rejected) ++k;
+      ASSERT_LT(k, lines.size()) << "the console does not show a line of the listing";
+      expectedLines = k;
+    } else {
+      ++tally.printAtWithoutComma;
+      std::size_t k = 0;
+      while (k < lines.size() && run.console.find("\a" + lines[k] + "\n") == std::string::npos) ++k;
+      ASSERT_LT(k, lines.size());
+      expectedLines = k;
+    }
+  } else {
+    ++tally.completed;
+  }
+
+  std::vector<std::string> target;
+  ASSERT_TRUE(targetLines(sandbox.readFile("TARGET.BA"), target)) << "a target line without CR LF";
+  ASSERT_EQ(target.size(), expectedLines);
+  for (std::size_t k = 0; k < target.size(); ++k) {
+    const std::string& from = lines[k];
+    const std::string start = from.empty() ? " " : numberTextOf(from) + " ";
+    ASSERT_TRUE(target[k].starts_with(start)) << "line " << k + 1 << ": «" << target[k] << "»";
+  }
+
+  const std::string report = sandbox.readFile("TARGET.RPT");
+  EXPECT_TRUE(report.starts_with("RIVLET v2.1 - Conversion of SOURCE.BA to TARGET.BA\r\nDate/Time: "));
+  if (run.status == 0) {
+    const bool endsWithRule = report.ends_with("\r\n" + std::string(kRule));
+    const bool endsWithBullet = report.ends_with(" VORSET.CO\r\n") || report.ends_with(" ZELTRA.CO\r\n");
+    EXPECT_TRUE(endsWithRule || endsWithBullet) << "the report's summary is incomplete";
+    EXPECT_NE(run.console.find("\r=done=\n"), std::string::npos);
+  } else {
+    EXPECT_EQ(report.find(std::string(kRule)), std::string::npos) << "an aborted run wrote a summary";
+  }
+}
+
+TEST(Corpus, EveryListingEndsAsTheRulesSay) {
+  const fs::path corpus = RIVLET_CORPUS_DIR;
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "the corpus folder is absent: " << corpus;
+  std::vector<fs::path> listings;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    if (entry.is_regular_file()) listings.push_back(entry.path());
+  }
+  std::sort(listings.begin(), listings.end());
+  for (const bool withTable : {true, false}) {
+    Tally tally;
+    for (const fs::path& listing : listings) convertAndCheck(listing, withTable, tally);
+    std::cout << "[ corpus   ] " << (withTable ? "default table: " : "no table:      ")
+              << listings.size() << " listings, " << tally.completed << " converted, "
+              << tally.directStatement + tally.printAtWithoutComma << " aborted ("
+              << tally.directStatement << " direct statement, " << tally.printAtWithoutComma
+              << " PRINT@ without a comma)\n";
+    // The corpus as it is shipped: 157 listings convert; 27 hold lines without a number
+    // (documentation, crunched lines, a blank before the number) and one a PRINT@ without
+    // a comma. The table changes no ending.
+    if (listings.size() == 185) {
+      EXPECT_EQ(tally.completed, 157);
+      EXPECT_EQ(tally.directStatement, 27);
+      EXPECT_EQ(tally.printAtWithoutComma, 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rivlet::e2e
