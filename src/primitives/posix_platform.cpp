@@ -218,8 +218,19 @@ std::int64_t PosixClock::milliseconds() {
 }
 
 void PosixKeyInput::waitForKey() {
-  char c;
-  while (::read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
+  auto readOne = [](char& c) {
+    for (;;) {
+      const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+      if (got >= 0 || errno != EINTR) return got == 1;
+    }
+  };
+  char c = 0;
+  if (!readOne(c)) return;
+  // At a terminal the rest of the typed line is taken too, so that nothing the user typed
+  // before Enter is left for the shell to run as a command.
+  if (::isatty(STDIN_FILENO) == 1) {
+    while (c != '\n' && readOne(c)) {
+    }
   }
 }
 
