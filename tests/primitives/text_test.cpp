@@ -112,6 +112,8 @@ TEST(MidText, WithCount) {
       {"ABC", 2, kMax, "BC"},
       {"ABC", kMax, 1, ""},
       {"ABC", 1, kMin, ""},
+      // Former bugs: the stretch to the left was worked out with an overflowing subtraction.
+      {"ABC", -(Whole{1} << 62), -(Whole{1} << 62) - 2, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("«" + visible(row.text) + "» from " + std::to_string(row.start) + " count " +

@@ -52,7 +52,7 @@ TEST(DefaultTable, LoadsWithRoomForTheUsersOwnPairs) {
 }
 
 TEST(DefaultTable, HoldsEveryPairOnWhichBothSourcesAgree) {
-  const fs::path csv = fs::path(RIVLET_SOURCE_DIR) / "../shared/tables/address_pairs.csv";
+  const fs::path csv = RIVLET_PAIRS_CSV;
   if (!fs::exists(csv)) GTEST_SKIP() << "the address pairs are absent: " << csv;
   DefaultTable t;
   std::istringstream rows(readAll(csv));

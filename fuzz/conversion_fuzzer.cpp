@@ -1,0 +1,303 @@
+// libFuzzer target: a whole conversion in memory, and the number and text primitives.
+//
+// Input layout. The first byte selects the mode; the rest is the payload.
+//   bit 0 clear: conversion mode.
+//     bit 1 clear: no NEC100.DAT; the whole payload is the listing.
+//     bit 1 set:   NEC100.DAT is present. The payload is split at its first "\0\0": the bytes
+//                  in front are the table, the bytes after it the listing. Without a "\0\0"
+//                  the table is empty and the whole payload is the listing.
+//     The listing becomes SOURCE.BA and the run gets the arguments SOURCE.BA TARGET.BA.
+//   bit 0 set: primitives mode.
+//     bit 2 clear: two 16-bit positions (little-endian, signed) follow: start, count.
+//     bit 2 set:   two 64-bit positions (little-endian, signed) follow: start, count.
+//     The remaining bytes are split at their first "\0" into a text and a pattern (no "\0":
+//     the pattern is empty). parseNumber, numberText, findText, midText, leftText and
+//     rightText are called on them.
+//   The other bits are ignored. Inputs above 64 KiB are skipped.
+//
+// Every violated invariant ends in __builtin_trap(), so that libFuzzer saves the input.
+
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "primitives/fault.h"
+#include "primitives/memory_platform.h"
+#include "primitives/number.h"
+#include "primitives/text.h"
+#include "run/in_memory_run.h"
+
+namespace rivlet {
+namespace {
+
+constexpr std::size_t kLargestInput = 64 * 1024;
+constexpr unsigned char kPrimitivesBit = 0x01;
+constexpr unsigned char kTableBit = 0x02;
+constexpr unsigned char kWidePositionsBit = 0x04;
+
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+constexpr char kEndOfData = '\x1a';
+
+constexpr std::string_view kPrompt = "Press enter to continue";
+constexpr std::string_view kRuleEnd = "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";
+constexpr std::string_view kVorsetEnd = "VORSET.CO\r\n";
+constexpr std::string_view kZeltraEnd = "ZELTRA.CO\r\n";
+constexpr std::string_view kFatalLabel = "**FATAL INTERNAL ERROR: ";
+
+void check(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+bool endsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// The lines of a listing as the converter reads them: up to CR, LF, CR LF or LF CR; a 0x1A
+// ends the data; a last line without a line end counts.
+std::vector<std::string_view> sourceLines(std::string_view data) {
+  std::vector<std::string_view> lines;
+  std::size_t pos = 0;
+  while (pos < data.size() && data[pos] != kEndOfData) {
+    const std::size_t start = pos;
+    while (pos < data.size() && data[pos] != kCR && data[pos] != kLF && data[pos] != kEndOfData) {
+      ++pos;
+    }
+    lines.push_back(data.substr(start, pos - start));
+    if (pos == data.size() || data[pos] == kEndOfData) break;
+    const char partner = data[pos] == kCR ? kLF : kCR;
+    ++pos;
+    if (pos < data.size() && data[pos] == partner) ++pos;
+  }
+  return lines;
+}
+
+// The lines of a written file: each ends with CR LF. A trailing piece without one breaks the
+// invariant that every written line is complete.
+std::vector<std::string_view> writtenLines(std::string_view data) {
+  std::vector<std::string_view> lines;
+  std::size_t pos = 0;
+  while (pos < data.size()) {
+    const std::size_t end = data.find("\r\n", pos);
+    check(end != std::string_view::npos);
+    lines.push_back(data.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  return lines;
+}
+
+// The fatal-error message may name any fault the run raises, but never 7 (out of memory) or
+// 51 (an exception that is not a fault): both mean the code itself went wrong. The message is
+// the last one the run prints, so its last occurrence at a line start is the real one (a
+// rejected source line shown on the console may hold the same text).
+void checkFatalCode(std::string_view console) {
+  const std::string label = "\n" + std::string(kFatalLabel);
+  const std::size_t at = console.rfind(label);
+  check(at != std::string_view::npos);
+  const std::size_t from = at + label.size();
+  const std::size_t lineEnd = console.find(kLF, from);
+  check(lineEnd != std::string_view::npos);
+  const std::string_view line = console.substr(from, lineEnd - from);
+  const std::size_t slash = line.find('/');
+  check(slash != std::string_view::npos && slash > 0);
+  const std::string_view code = line.substr(slash + 1);
+  check(!code.empty() && line.find_first_not_of("0123456789/") == std::string_view::npos);
+  check(code != "7" && code != "51");
+}
+
+void convertListing(unsigned char mode, std::string_view payload) {
+  std::string_view listing = payload;
+  std::optional<std::string> table;
+  if (mode & kTableBit) {
+    const std::size_t separator = payload.find(std::string_view("\0\0", 2));
+    if (separator == std::string_view::npos) {
+      table.emplace();
+    } else {
+      table.emplace(payload.substr(0, separator));
+      listing = payload.substr(separator + 2);
+    }
+  }
+
+  MemoryFileSystem files;
+  files.add("SOURCE.BA", std::string(listing));
+  if (table) files.add("NEC100.DAT", *table);
+  const InMemoryOutcome outcome = runInMemory(files, {"SOURCE.BA", "TARGET.BA"});
+
+  check(outcome.exitStatus == 0 || outcome.exitStatus == 1 || outcome.exitStatus == 2);
+  check(endsWith(outcome.console, kPrompt));
+  if (outcome.exitStatus == 2) checkFatalCode(outcome.console);
+
+  const std::optional<std::string> source = files.contents("SOURCE.BA");
+  check(source.has_value() && *source == listing);
+  if (table) {
+    const std::optional<std::string> tableAfter = files.contents("NEC100.DAT");
+    check(tableAfter.has_value() && *tableAfter == *table);
+  }
+
+  const std::vector<std::string_view> lines = sourceLines(listing);
+  const std::optional<std::string> target = files.contents("TARGET.BA");
+  const std::optional<std::string> report = files.contents("TARGET.RPT");
+
+  if (outcome.exitStatus == 0) {
+    check(report.has_value());
+    check(endsWith(*report, kRuleEnd) || endsWith(*report, kVorsetEnd) ||
+          endsWith(*report, kZeltraEnd));
+    // A completed run has converted every line.
+    check(target.has_value());
+  }
+  if (target) {
+    const std::vector<std::string_view> converted = writtenLines(*target);
+    check(converted.size() <= lines.size());
+    if (outcome.exitStatus == 0) check(converted.size() == lines.size());
+    for (std::size_t i = 0; i < converted.size(); ++i) {
+      const std::string_view line = lines[i];
+      const std::size_t blank = line.find(' ');
+      // A line that reaches the target is empty, or has a number text of 1 to 5 characters
+      // that begins with a digit, and a blank.
+      if (!line.empty()) {
+        check(blank != std::string_view::npos && blank >= 1 && blank <= 5);
+        check(line[0] >= '0' && line[0] <= '9');
+      }
+      const std::string_view head =
+          line.empty() ? std::string_view(" ") : line.substr(0, blank + 1);
+      check(converted[i].substr(0, head.size()) == head);
+    }
+  }
+}
+
+template <typename T>
+bool takeValue(std::string_view& payload, T& value) {
+  if (payload.size() < sizeof(T)) return false;
+  typename std::make_unsigned<T>::type bits = 0;
+  for (std::size_t i = 0; i < sizeof(T); ++i) {
+    bits |= static_cast<decltype(bits)>(static_cast<unsigned char>(payload[i])) << (8 * i);
+  }
+  std::memcpy(&value, &bits, sizeof value);
+  payload.remove_prefix(sizeof(T));
+  return true;
+}
+
+bool startsBased(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  return pos < text.size() && text[pos] == '&';
+}
+
+void checkNumbers(std::string_view text) {
+  Number value = 0;
+  try {
+    value = parseNumber(text);
+  } catch (const Fault& fault) {
+    // Only a based number too long for 64 bits may fail.
+    check(fault.code() == fault_code::kOverflow);
+    check(startsBased(text));
+    return;
+  }
+  check(std::isfinite(value));
+
+  const Text shown = numberText(value);
+  check(!shown.empty() && (shown[0] == ' ' || shown[0] == '-'));
+  check((shown[0] == '-') == (value < 0));
+  // Seven significant digits bring the value back to within its rounding.
+  const Number again = parseNumber(shown);
+  check(std::isfinite(again));
+  const double error = std::fabs(static_cast<double>(again) - static_cast<double>(value));
+  check(error <= 1e-6 * std::fabs(static_cast<double>(value)) + 2.0 * FLT_TRUE_MIN);
+}
+
+// The piece midText must give, worked out with 128-bit arithmetic so nothing can overflow.
+std::string_view expectedMid(std::string_view text, __int128 start, __int128 count) {
+  if (start <= 0) {
+    count -= 1 - start;
+    start = 1;
+  }
+  const auto length = static_cast<__int128>(text.size());
+  if (count <= 0 || start > length) return {};
+  if (count > length - start + 1) count = length - start + 1;
+  return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
+}
+
+void checkTexts(std::string_view text, std::string_view pattern, Whole start, Whole count) {
+  const auto length = static_cast<Whole>(text.size());
+
+  const Whole found = findText(start, text, pattern);
+  check(found >= 0 && found <= length);
+  if (found != 0) {
+    check(found >= start);
+    check(text.substr(static_cast<std::size_t>(found - 1), pattern.size()) == pattern);
+    // The first occurrence at or after the start.
+    const auto from = static_cast<std::size_t>(start > 0 ? start - 1 : 0);
+    if (!pattern.empty()) check(text.find(pattern, from) == static_cast<std::size_t>(found - 1));
+  } else if (!text.empty() && !pattern.empty() && start <= length) {
+    const auto from = static_cast<std::size_t>(start > 0 ? start - 1 : 0);
+    check(text.find(pattern, from) == std::string_view::npos);
+  }
+
+  check(midText(text, start, count) == expectedMid(text, start, count));
+  const Text rest = midText(text, start);
+  check(rest == expectedMid(text, start > 0 ? start : 1, static_cast<__int128>(length) + 1));
+
+  const Text left = leftText(text, count);
+  check(text.substr(0, left.size()) == left);
+  check(static_cast<Whole>(left.size()) == (count < 0 ? 0 : count > length ? length : count));
+  const Text right = rightText(text, count);
+  check(static_cast<Whole>(right.size()) == (count < 0 ? 0 : count > length ? length : count));
+  check(text.substr(text.size() - right.size()) == right);
+}
+
+void usePrimitives(unsigned char mode, std::string_view payload) {
+  Whole start = 0;
+  Whole count = 0;
+  if (mode & kWidePositionsBit) {
+    std::int64_t wideStart = 0;
+    std::int64_t wideCount = 0;
+    if (!takeValue(payload, wideStart) || !takeValue(payload, wideCount)) return;
+    start = wideStart;
+    count = wideCount;
+  } else {
+    std::int16_t narrowStart = 0;
+    std::int16_t narrowCount = 0;
+    if (!takeValue(payload, narrowStart) || !takeValue(payload, narrowCount)) return;
+    start = narrowStart;
+    count = narrowCount;
+  }
+  const std::size_t nul = payload.find('\0');
+  const std::string_view text = payload.substr(0, nul);
+  const std::string_view pattern =
+      nul == std::string_view::npos ? std::string_view() : payload.substr(nul + 1);
+
+  checkNumbers(text);
+  try {
+    checkTexts(text, pattern, start, count);
+  } catch (const Fault&) {
+    // The text primitives never fail.
+    check(false);
+  }
+}
+
+}  // namespace
+}  // namespace rivlet
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || size > rivlet::kLargestInput) return 0;
+  const unsigned char mode = data[0];
+  const std::string_view payload(reinterpret_cast<const char*>(data) + 1, size - 1);
+  try {
+    if (mode & rivlet::kPrimitivesBit) {
+      rivlet::usePrimitives(mode, payload);
+    } else {
+      rivlet::convertListing(mode, payload);
+    }
+  } catch (...) {
+    // No exception may leave the run or the primitives.
+    __builtin_trap();
+  }
+  return 0;
+}
