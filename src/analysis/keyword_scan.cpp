@@ -105,15 +105,25 @@ KeywordSet scanKeywords(std::string_view upper) {
   const std::size_t lastStart = size - kShortest;
   std::size_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 17 <= size; i += 16) {
-    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
-    auto mask = static_cast<unsigned>(pairMask(v0, v1));
+  auto checkMask = [&](unsigned mask, std::size_t base) {
     while (mask != 0) {
-      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      const std::size_t at = base + static_cast<std::size_t>(__builtin_ctz(mask));
       mask &= mask - 1;
       if (at <= lastStart) checkAt(bytes + at, size - at, found);
     }
+  };
+  for (; i + 17 <= size; i += 16) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
+    checkMask(static_cast<unsigned>(pairMask(v0, v1)), i);
+  }
+  if (size >= 17 && i <= lastStart) {
+    // The last seventeen bytes, overlapping what was looked at already.
+    const std::size_t at = size - 17;
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
+    checkMask(static_cast<unsigned>(pairMask(v0, v1)) & (~0u << (i - at)), at);
+    return found;
   }
 #endif
   for (; i <= lastStart; ++i) {

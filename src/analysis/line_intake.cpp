@@ -51,12 +51,12 @@ void analyseLine(LineContext& context, std::string_view sourceLine) {
     line.converted.append(line.text, rest);
     return;
   }
+  const DispatchKeywords keywords(lineKeywords);
   while (line.scanPos <= static_cast<Whole>(line.text.size())) {
     const auto first = static_cast<std::size_t>(line.scanPos - 1);
     const std::size_t end = statementEnd(line.text, first);
     // A piece that holds no keyword goes to the converted line as it is.
-    if (!holdsDispatchKeyword(std::string_view(line.upperCopy).substr(first, end - first),
-                              lineKeywords)) {
+    if (!keywords.heldBy(std::string_view(line.upperCopy).substr(first, end - first))) {
       line.converted.append(line.text, first, end - first);
       line.scanPos = static_cast<Whole>(end) + 1;
       continue;

@@ -38,12 +38,15 @@ void nextStatement(WorkLine& line) {
   line.scanPos = static_cast<Whole>(end) + 1;
 }
 
-bool holdsDispatchKeyword(std::string_view upperPiece, KeywordSet lineKeywords) {
+DispatchKeywords::DispatchKeywords(KeywordSet lineKeywords) {
   for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-    if (kDispatchKeywords.contains(k) && lineKeywords.contains(k) &&
-        upperPiece.find(kKeywordTexts[k]) != std::string_view::npos) {
-      return true;
-    }
+    if (kDispatchKeywords.contains(k) && lineKeywords.contains(k)) texts_[count_++] = kKeywordTexts[k];
+  }
+}
+
+bool DispatchKeywords::heldBy(std::string_view upperPiece) const {
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (upperPiece.find(texts_[i]) != std::string_view::npos) return true;
   }
   return false;
 }
@@ -51,7 +54,16 @@ bool holdsDispatchKeyword(std::string_view upperPiece, KeywordSet lineKeywords) 
 void dispatchStatement(LineContext& context) {
   WorkLine& line = context.line;
   Text& upper = context.upperStatement;
-  upperTextInto(line.statement, upper);
+  // The piece is a stretch of the line as read, so its upper-case copy is a stretch of the
+  // line's; `scanPos` is already past the piece.
+  const auto end = static_cast<std::size_t>(line.scanPos - 1);
+  if (end <= line.upperCopy.size() && end >= line.statement.size() &&
+      std::string_view(line.text).substr(end - line.statement.size(), line.statement.size()) ==
+          line.statement) {
+    upper.assign(line.upperCopy, end - line.statement.size(), line.statement.size());
+  } else {
+    upperTextInto(line.statement, upper);
+  }
   static constexpr auto kRowKeywords = [] {
     std::array<KeywordSet, kDispatchOrder.size()> sets{};
     for (std::size_t i = 0; i < sets.size(); ++i) {

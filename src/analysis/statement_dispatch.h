@@ -34,8 +34,18 @@ void nextStatement(WorkLine& line);
 /// The 0-based index just past the piece that begins at index `first` of `text`.
 std::size_t statementEnd(std::string_view text, std::size_t first);
 
-/// True when `upperPiece` holds one of the dispatch keywords that `lineKeywords` holds.
-bool holdsDispatchKeyword(std::string_view upperPiece, KeywordSet lineKeywords);
+/// The dispatch keywords of a line, as searched for in its pieces.
+class DispatchKeywords {
+ public:
+  /// The dispatch keywords that `lineKeywords` holds.
+  explicit DispatchKeywords(KeywordSet lineKeywords);
+  /// True when `upperPiece` holds one of them.
+  bool heldBy(std::string_view upperPiece) const;
+
+ private:
+  std::array<std::string_view, 6> texts_{};
+  std::size_t count_ = 0;
+};
 
 /// Offers `statement` to the conversions in the dispatch order, each at most once, each on
 /// the piece as the earlier ones left it.

@@ -37,12 +37,21 @@ inline std::size_t findFirstOf(const char* data, std::size_t size, char a, char 
   const __m128i va = _mm_set1_epi8(a);
   const __m128i vb = _mm_set1_epi8(b);
   const __m128i vc = _mm_set1_epi8(c);
-  for (; i + 16 <= size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+  auto hitsAt = [&](std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
     const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
                                       _mm_cmpeq_epi8(v, vc));
-    const int mask = _mm_movemask_epi8(hits);
-    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  };
+  for (; i + 16 <= size; i += 16) {
+    const unsigned mask = hitsAt(i);
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+  if (size >= 16 && i < size) {
+    // The last sixteen bytes, overlapping what was looked at already.
+    const std::size_t at = size - 16;
+    const unsigned mask = hitsAt(at) & (~0u << (i - at));
+    return mask != 0 ? at + static_cast<std::size_t>(__builtin_ctz(mask)) : size;
   }
 #endif
   for (; i + 8 <= size; i += 8) {
@@ -87,11 +96,17 @@ inline void upperBytes(const char* from, char* to, std::size_t size) {
   const __m128i belowA = _mm_set1_epi8('a' - 1);
   const __m128i aboveZ = _mm_set1_epi8('z' + 1);
   const __m128i caseBit = _mm_set1_epi8(0x20);
-  for (; i + 16 <= size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+  auto upperAt = [&](std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
     const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, belowA), _mm_cmplt_epi8(v, aboveZ));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
                      _mm_xor_si128(v, _mm_and_si128(lower, caseBit)));
+  };
+  for (; i + 16 <= size; i += 16) upperAt(i);
+  if (size >= 16 && i < size) {
+    // The last sixteen bytes again: upper case of upper case changes nothing.
+    upperAt(size - 16);
+    return;
   }
 #endif
   for (; i + 8 <= size; i += 8) {
