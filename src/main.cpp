@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
   // A console pipe closed by its reader must not kill the run and lose buffered output.
   std::signal(SIGPIPE, SIG_IGN);
+  rivlet::reserveStandardStreams();
   rivlet::enterProgramDirectory(argc > 0 ? argv[0] : nullptr);
 
   rivlet::PosixFileSystem fileSystem;

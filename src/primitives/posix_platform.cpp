@@ -1,6 +1,7 @@
 #include "primitives/posix_platform.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,6 +196,11 @@ void PosixConsoleDevice::write(std::string_view bytes) {
     const ssize_t put = ::write(STDOUT_FILENO, data, size);
     if (put < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // A console set to non-blocking by whoever started us: wait until it takes more.
+        pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       return;  // a closed or broken console loses its text, never the conversion
     }
     data += put;
@@ -231,6 +237,15 @@ void PosixKeyInput::waitForKey() {
   if (::isatty(STDIN_FILENO) == 1) {
     while (c != '\n' && readOne(c)) {
     }
+  }
+}
+
+void reserveStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    // open gives the lowest free number, which is this one; anything else is not ours to keep.
+    if (opened >= 0 && opened != fd) ::close(opened);
   }
 }
 

@@ -38,6 +38,10 @@ class PosixKeyInput final : public KeyInput {
   void waitForKey() override;
 };
 
+/// Opens /dev/null on standard input, output and error when they are closed, so that no file
+/// the run opens can take their numbers and receive console text.
+void reserveStandardStreams();
+
 /// Makes the directory that holds the running program its working directory, so that names
 /// without a directory are found beside the program. False when that cannot be done.
 bool enterProgramDirectory(const char* argv0);

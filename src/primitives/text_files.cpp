@@ -224,6 +224,11 @@ void TextFiles::endLine(int number) {
   file.column = 1;
 }
 
+void TextFiles::flush(int number) {
+  OpenFile& file = writable(number);
+  if (!file.failed) file.flushPending();
+}
+
 void TextFiles::closeFile(int number) {
   if (!isOpen(number)) return;
   std::unique_ptr<OpenFile> file = std::move(files_[number]);

@@ -41,6 +41,9 @@ class TextFiles {
   /// `writeText` then `endLine`.
   void writeLine(int number, std::string_view text);
 
+  /// Writes out what is buffered for the file; fault 75 when that fails (once: a file whose
+  /// output has failed before is not written again).
+  void flush(int number);
   /// Closes the file, writing out what is buffered; nothing happens when it is not open.
   /// A file whose output has failed before is closed without a second fault.
   void closeFile(int number);

@@ -34,10 +34,11 @@ void writeReportHeader(ConversionRun& run) {
   title += kReportTitleTo;
   title += run.targetName;
   writeLine(run, title);
+  const LocalTime now = readClock(run.platform.clock);
   Text stamp(kDateTimeLabel);
-  stamp += dateText(run.platform.clock);
+  stamp += dateText(now);
   stamp += ' ';
-  stamp += timeText(run.platform.clock);
+  stamp += timeText(now);
   writeLine(run, stamp);
   emptyLine(run);
 }

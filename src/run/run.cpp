@@ -76,6 +76,18 @@ void refuseOverlappingFiles(ConversionRun& run) {
   if (sameReport) refuse(kReportIsTarget, run.reportName);
 }
 
+void refuseReportOnTarget(ConversionRun& run) {
+  FileSystem& fs = run.platform.fileSystem;
+  if (!run.files.isOpen(kTargetFileNumber)) return;
+  const auto target = fs.identify(run.targetName);
+  const auto report = fs.identify(run.reportName);
+  if (target && report && *target == *report) {
+    run.console.consoleWrite(kReportIsTarget);
+    run.console.printLine(run.reportName);
+    throw ConversionAbort();
+  }
+}
+
 void printBanner(ConversionRun& run) {
   run.console.consoleWrite(kTitleText);
   run.console.printLine(kBannerTail);
@@ -123,6 +135,9 @@ RunEnd runSteps(ConversionRun& run) {
   refuseOverlappingFiles(run);
   run.checkpoint = kTargetOpen;
   openResumable(run, [&] { run.files.openForWriting(run.targetName, kTargetFileNumber); });
+  // On a file system that ignores case, a new target «B.rpt» is the report «B.RPT»: only
+  // now that the target exists can that be seen.
+  refuseReportOnTarget(run);
   run.checkpoint = kReportOpen;
   openResumable(run, [&] { run.files.openForWriting(run.reportName, kReportFileNumber); });
 
@@ -138,8 +153,12 @@ RunEnd runSteps(ConversionRun& run) {
   writeReportHeader(run);
 
   convertSource(run);
+  // A full disk shows before the summary, under the last line's checkpoint, as it would
+  // without the buffer: the report then ends without a summary, and "=done=" never shows.
+  run.files.flush(kTargetFileNumber);
 
   writeReportSummary(run);
+  run.files.flush(kReportFileNumber);
   run.console.consoleMoveTo(run.progressRow, 1);
   run.console.printLine(kDone);
   return RunEnd::kCompleted;

@@ -224,45 +224,29 @@ TEST(FileConditions, LinksThatMakeTwoOfTheThreeFilesOne) {
       {text::banner() + "Target is the source file: " + absolute + "\n" + text::abortEnd(), 1, {}});
 }
 
-// A target or a report on a full device: the write fails with fault 75 at the first line
-// written to it or, when the program holds the bytes back, when the file is closed after
-// "=done=". Either way the run ends with the fatal-error message and exit status 2.
+// A target or a report on a full device. Output is buffered, but the buffers are written out
+// before the summary (the target) and before "=done=" (the report), so the failure shows as it
+// would without them: fault 75 under the last line's checkpoint, the fatal-error message, no
+// "=done=", exit status 2; a failing target leaves the report without its summary.
 TEST(FileConditions, OutputOnAFullDeviceEndsTheRunWithTheFatalError) {
   const std::string header = text::reportHeader("SOURCE.BA", "TARGET.BA");
-  const std::string fullReport =
-      header +
-      text::crlfLines(
-          {"", text::ruleLine(), "", "*** Number of successful PRINT@ conversions : 1 "}) +
-      text::plainReportEnd();
   const std::string fullTarget = "10 LOCATE0,0:PRINT\"A\"\r\n20 END\r\n";
-  const std::string doneThenFatal = runningBanner() + "\r10\r20\r=done=\n" + text::fatalEnd(85, 75);
+  const std::string console = runningBanner() + "\r10\r20" + text::fatalEnd(85, 75);
   struct Row {
     const char* full;  // the file that is a link to /dev/full
     const char* other;
-    std::string consoleAtFirstWrite;
-    std::string otherAtFirstWrite;
-    std::string otherAtClosing;
+    std::string otherAfter;
   };
   const Row rows[] = {
-      {"TARGET.BA", "TARGET.RPT", runningBanner() + "\r10" + text::fatalEnd(85, 75), header,
-       fullReport},
-      {"TARGET.RPT", "TARGET.BA", runningBanner() + text::fatalEnd(70, 75), "", fullTarget},
+      {"TARGET.BA", "TARGET.RPT", header},
+      {"TARGET.RPT", "TARGET.BA", fullTarget},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.full) + " on /dev/full");
     const Prepared prepared;
     const Sandbox& sandbox = prepared.sandbox;
     fs::create_symlink("/dev/full", sandbox.path(row.full));
-    const ProgramRun first = sandbox.run({"SOURCE.BA", "TARGET.BA"});
-    const bool atFirstWrite = first.console == row.consoleAtFirstWrite;
-    SCOPED_TRACE(atFirstWrite ? "the write failed at the first line"
-                              : "the write failed when the file was closed");
-    // Run again under the checker, which knows the outcome now.
-    fs::remove(sandbox.path(row.other));
-    runAndCheck(sandbox, {"SOURCE.BA", "TARGET.BA"},
-                {atFirstWrite ? row.consoleAtFirstWrite : doneThenFatal,
-                 2,
-                 {{row.other, atFirstWrite ? row.otherAtFirstWrite : row.otherAtClosing}}});
+    runAndCheck(sandbox, {"SOURCE.BA", "TARGET.BA"}, {console, 2, {{row.other, row.otherAfter}}});
     EXPECT_EQ(fs::read_symlink(sandbox.path(row.full)), "/dev/full");
   }
 }

@@ -34,7 +34,8 @@ TEST(ClockText, DateAndTimeWithLeadingZeros) {
 
 TEST(ClockText, FailingClockIsFaultFive) {
   FixedClock clock(std::nullopt);
-  for (const auto& read : {dateText, timeText}) {
+  using Reading = Text (*)(Clock&);
+  for (const Reading read : {static_cast<Reading>(dateText), static_cast<Reading>(timeText)}) {
     try {
       read(clock);
       ADD_FAILURE() << "no fault";

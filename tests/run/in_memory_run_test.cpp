@@ -1,0 +1,100 @@
+// Whole runs in memory: the same code as the program, with failing files injected.
+
+#include "run/in_memory_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "primitives/fault.h"
+#include "test_support.h"
+
+namespace rivlet {
+namespace {
+
+const std::string kBanner =
+    "RIVLET v2.1 - TRS-80 Model 100 to NEC PC-8201 BASIC conversion utility.\n"
+    "Free software, provided as is, without any warranty.\n\n";
+const std::string kStart =
+    "Original:  SOURCE.BA\nCreating:  TARGET.BA, TARGET.RPT\n";
+const std::string kHeader =
+    "RIVLET v2.1 - Conversion of SOURCE.BA to TARGET.BA\r\nDate/Time: 03-07-2001 09:05:00\r\n\r\n";
+const std::string kTable = "61000,62500,x\r\n";
+
+std::string fatal(int checkpoint, int code) {
+  return "\n**FATAL INTERNAL ERROR: " + std::to_string(checkpoint) + "/" + std::to_string(code) +
+         "\nReport this to Quillon at one of these places:\n\n"
+         "Web site                     https://rivlet.example.org/\n"
+         "E-Mail                       rivlet@example.org\n\n"
+         "Please include a copy of the Model 100 program you are trying to convert.\n\n";
+}
+const std::string kPrompt = "\nPress enter to continue";
+
+TEST(InMemoryRun, ConvertsTheWorkedExample) {
+  const auto result = convertInMemory("10 PRINT@125,A$:POKE 61000,7\r\n", kTable);
+  EXPECT_EQ(result.outcome.exitStatus, 0);
+  EXPECT_EQ(result.outcome.console, kBanner + kStart + "\r10\r=done=\n" + kPrompt);
+  EXPECT_EQ(result.target, "10 LOCATE5,3:PRINTA$:POKE 62500,7\r\n");
+  EXPECT_EQ(result.report,
+            kHeader +
+                "\r\n- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n\r\n"
+                "*** Number of successful PRINT@ conversions : 1 \r\n"
+                "*** Number of successful POKE conversions   : 1 \r\n"
+                "\r\n- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n");
+}
+
+// A full disk under the target shows before the summary, as it would without the buffer.
+TEST(InMemoryRun, FullTargetEndsTheRunBeforeTheSummary) {
+  MemoryFileSystem files;
+  files.add("SOURCE.BA", "10 CLS\r\n20 A$=MID$(B$,1,1)\r\n");
+  files.add("NEC100.DAT", kTable);
+  files.add("TARGET.BA").capacity = 5;
+  const auto outcome = runInMemory(files, {"SOURCE.BA", "TARGET.BA"});
+  EXPECT_EQ(outcome.exitStatus, 2);
+  EXPECT_EQ(outcome.console, kBanner + kStart + "\r10\r20" + fatal(85, 75) + kPrompt);
+  EXPECT_EQ(files.contents("TARGET.BA"), "10 CL");
+  EXPECT_EQ(files.contents("TARGET.RPT"),
+            kHeader + "*** Lines to investigate:\r\n\r\n"
+                      " Line 20  --  Occurrence(s) of MID$ (check for usage as an assignment)\r\n");
+}
+
+TEST(InMemoryRun, EveryFileThatFailsToCloseIsReported) {
+  MemoryFileSystem files;
+  files.add("SOURCE.BA", "10 CLS\r\n");
+  files.add("NEC100.DAT", kTable);
+  files.add("TARGET.BA").failOnClose = true;
+  files.add("TARGET.RPT").failOnClose = true;
+  const auto outcome = runInMemory(files, {"SOURCE.BA", "TARGET.BA"});
+  EXPECT_EQ(outcome.exitStatus, 2);
+  EXPECT_EQ(outcome.console,
+            kBanner + kStart + "\r10\r=done=\n" + fatal(85, 75) + fatal(85, 75) + kPrompt);
+  EXPECT_EQ(files.contents("TARGET.BA"), "10 CLS\r\n");
+}
+
+// A file that fails to close after an abort turns the end into a fatal error: the user is told
+// about both, and the status says the worse.
+TEST(InMemoryRun, FailingCloseAfterAnAbortEndsWithTheFatalStatus) {
+  MemoryFileSystem files;
+  files.add("SOURCE.BA", "10 CLS\r\nPRINT X\r\n");
+  files.add("NEC100.DAT", kTable);
+  files.add("TARGET.BA").failOnClose = true;
+  const auto outcome = runInMemory(files, {"SOURCE.BA", "TARGET.BA"});
+  EXPECT_EQ(outcome.exitStatus, 2);
+  EXPECT_EQ(outcome.console, kBanner + kStart +
+                                 "\r10\nPRINT X\nDirect statement found in SOURCE.BA.  Probable "
+                                 "NON-BASIC file!\n<conversion aborted>\n" +
+                                 fatal(85, 75) + kPrompt);
+}
+
+TEST(InMemoryRun, AFailingClockEndsTheRunAtTheHeader) {
+  MemoryFileSystem files;
+  files.add("SOURCE.BA", "10 CLS\r\n");
+  files.add("NEC100.DAT", kTable);
+  const auto outcome = runInMemory(files, {"SOURCE.BA", "TARGET.BA"}, FixedClock(std::nullopt));
+  EXPECT_EQ(outcome.exitStatus, 2);
+  EXPECT_EQ(outcome.console, kBanner + kStart + fatal(70, 5) + kPrompt);
+  EXPECT_EQ(files.contents("TARGET.BA"), "");
+}
+
+}  // namespace
+}  // namespace rivlet
