@@ -82,14 +82,17 @@ int pairMask(__m128i v0, __m128i v1) {
   const __m128i secondI = eq(v1, 'I');
   const __m128i secondO = eq(v1, 'O');
   const __m128i secondE = eq(v1, 'E');
-  __m128i hits = _mm_and_si128(eq(v0, 'M'), _mm_or_si128(_mm_or_si128(eq(v1, 'D'), secondI), secondA));
-  hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'C'), _mm_or_si128(_mm_or_si128(secondO, eq(v1, 'H')), secondA)));
+  __m128i hits =
+      _mm_and_si128(eq(v0, 'M'), _mm_or_si128(_mm_or_si128(eq(v1, 'D'), secondI), secondA));
+  hits = _mm_or_si128(
+      hits, _mm_and_si128(eq(v0, 'C'), _mm_or_si128(_mm_or_si128(secondO, eq(v1, 'H')), secondA)));
   hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'V'), secondA));
   hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'K'), secondE));
   hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'O'), eq(v1, 'N')));
   hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'L'), _mm_or_si128(secondO, secondI)));
   hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'S'), secondA));
-  hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'P'), _mm_or_si128(_mm_or_si128(eq(v1, 'R'), secondO), secondE)));
+  hits = _mm_or_si128(
+      hits, _mm_and_si128(eq(v0, 'P'), _mm_or_si128(_mm_or_si128(eq(v1, 'R'), secondO), secondE)));
   hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'H'), secondI));
   return _mm_movemask_epi8(hits);
 }

@@ -44,8 +44,6 @@ struct LineContext {
   /// Where a conversion builds its new statement before swapping it in; kept between pieces so
   /// that its storage is reused.
   Text scratch{};
-  /// The keywords of the whole line: a piece that no conversion has rewritten holds no others.
-  KeywordSet lineKeywords{};
 };
 
 }  // namespace rivlet

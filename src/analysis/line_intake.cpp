@@ -18,7 +18,8 @@ void analyseLine(LineContext& context, std::string_view sourceLine) {
 
   const Whole firstBlank = findText(line.text, " ");
   if (!line.text.empty()) {
-    line.lineNumberText.assign(line.text, 0, static_cast<std::size_t>(std::max<Whole>(firstBlank - 1, 0)));
+    line.lineNumberText.assign(line.text, 0,
+                               static_cast<std::size_t>(std::max<Whole>(firstBlank - 1, 0)));
     if (static_cast<Whole>(line.lineNumberText.size()) > kLongestLineNumber) {
       throw LineRejection(line.text);
     }
@@ -35,7 +36,6 @@ void analyseLine(LineContext& context, std::string_view sourceLine) {
 
   InvestigationList& investigations = context.investigations;
   const KeywordSet lineKeywords = scanKeywords(line.upperCopy);
-  context.lineKeywords = lineKeywords;
   investigations.beginLine();
   investigations.scanInvestigations(lineKeywords);
   scanEnhancements(line.upperCopy, lineKeywords, context.enhancements);

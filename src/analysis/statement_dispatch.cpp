@@ -40,7 +40,8 @@ void nextStatement(WorkLine& line) {
 
 DispatchKeywords::DispatchKeywords(KeywordSet lineKeywords) {
   for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-    if (kDispatchKeywords.contains(k) && lineKeywords.contains(k)) texts_[count_++] = kKeywordTexts[k];
+    if (kDispatchKeywords.contains(k) && lineKeywords.contains(k))
+      texts_[count_++] = kKeywordTexts[k];
   }
 }
 
@@ -71,7 +72,7 @@ void dispatchStatement(LineContext& context) {
     }
     return sets;
   }();
-  KeywordSet present = context.lineKeywords;
+  KeywordSet present = scanKeywords(upper);
   for (std::size_t i = 0; i < kDispatchOrder.size(); ++i) {
     const DispatchRow& row = kDispatchOrder[i];
     if (!present.containsAny(kRowKeywords[i])) continue;

@@ -22,7 +22,9 @@ Number splitCallArguments(std::string_view argumentText, Text& aText, Text& hlTe
       ++commas;
       if (current < arguments.size() - 1) ++current;
     } else if (commas >= arguments.size()) {
-      fourthArgument = true;  // there is no register left to take it
+      // There is no register left for a fourth argument; a blank (the one before an ELSE
+      // piece) is none.
+      if (c != ' ') fourthArgument = true;
     } else {
       arguments[current] += c;
     }
@@ -41,7 +43,7 @@ bool hasCharAboveNine(std::string_view text) {
 
 void convertCall(LineContext& context) {
   WorkLine& line = context.line;
-  line.keywordPos = findText(context.upperStatement, "CALL");
+  line.keywordPos = findText(upperText(line.statement), "CALL");
   bool endedWithColon = false;
   if (!line.statement.empty() && line.statement.back() == ':') {
     endedWithColon = true;

@@ -16,7 +16,8 @@ void convertCall(LineContext& context);
 
 /// Splits the text after "CALL" (left-trimmed here) at commas into the address, the A text
 /// and the HL text. Arguments that do not begin with a digit give 0 and leave both outputs
-/// alone. `fourthArgument` is set when a character other than "," follows a third comma.
+/// alone. `fourthArgument` is set when a character other than "," or a blank follows a third
+/// comma.
 Number splitCallArguments(std::string_view argumentText, Text& aText, Text& hlText,
                           bool& fourthArgument);
 

@@ -9,12 +9,12 @@ void convertHimem(LineContext& context) {
   // The replacement holds no HIMEM, begins and ends with parentheses, and HIMEM cannot overlap
   // itself: searching again from the start after each replacement therefore finds exactly the
   // next occurrence to the right, and one pass does the same work without going quadratic.
-  const std::string_view upper = context.upperStatement;
+  const Text upper = upperText(line.statement);
   const std::string_view statement = line.statement;
   Text out;
   out.reserve(statement.size() + kHimemReplacement.size());
   std::size_t copied = 0;
-  std::size_t found = static_cast<std::size_t>(line.keywordPos - 1);
+  std::size_t found = upper.find("HIMEM");
   while (found != std::string_view::npos) {
     out.append(statement.substr(copied, found - copied));
     out.append(kHimemReplacement);

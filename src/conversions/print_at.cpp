@@ -1,8 +1,8 @@
 #include "conversions/print_at.h"
 
-#include "analysis/run_stop.h"
 #include <algorithm>
 
+#include "analysis/run_stop.h"
 #include "primitives/number.h"
 
 namespace rivlet {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,15 +12,17 @@
 
 namespace rivlet::byte_scan {
 
-// Eight bytes at a time: the listing's bytes pass through these on every line, so they are
-// the converter's inner loops.
+// Sixteen bytes at a time where the machine has SSE2, eight otherwise: the listing's bytes pass
+// through these on every line, so they are the converter's inner loops.
 
 inline constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 inline constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 
+/// Eight bytes with the first in the lowest place, whatever the machine's byte order.
 inline std::uint64_t load(const char* p) {
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   return word;
 }
 
@@ -56,9 +59,9 @@ inline std::size_t findFirstOf(const char* data, std::size_t size, char a, char 
 #endif
   for (; i + 8 <= size; i += 8) {
     const std::uint64_t word = load(data + i);
-    const std::uint64_t hits =
-        bytesEqual(word, static_cast<unsigned char>(a)) |
-        bytesEqual(word, static_cast<unsigned char>(b)) | bytesEqual(word, static_cast<unsigned char>(c));
+    const std::uint64_t hits = bytesEqual(word, static_cast<unsigned char>(a)) |
+                               bytesEqual(word, static_cast<unsigned char>(b)) |
+                               bytesEqual(word, static_cast<unsigned char>(c));
     if (hits != 0) return i + static_cast<std::size_t>(__builtin_ctzll(hits)) / 8;
   }
   for (; i < size; ++i) {

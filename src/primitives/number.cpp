@@ -70,10 +70,9 @@ Number parseBased(std::string_view text, std::size_t pos) {
     ++significant;
     value = (value << bitsPerDigit) | static_cast<std::uint64_t>(digit);
   }
-  const bool tooLong = (bitsPerDigit == 4 && significant > 16) ||
-                       (bitsPerDigit == 1 && significant > 64) ||
-                       (bitsPerDigit == 3 && (significant > 22 ||
-                                              (significant == 22 && firstSignificant > 1)));
+  const bool tooLong =
+      (bitsPerDigit == 4 && significant > 16) || (bitsPerDigit == 1 && significant > 64) ||
+      (bitsPerDigit == 3 && (significant > 22 || (significant == 22 && firstSignificant > 1)));
   if (tooLong) throw Fault(fault_code::kOverflow);
   // The 64 bits are a signed value: sixteen F digits are -1.
   return static_cast<Number>(static_cast<std::int64_t>(value));
@@ -88,7 +87,8 @@ Text numberText(double x) {
   // Whole numbers below ten million, the converter's usual ones, need no rounding.
   if (std::fabs(x) < 1e7 && x == std::trunc(x)) {
     char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<long>(std::fabs(x)));
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, static_cast<long>(std::fabs(x)));
     Text out(1, x < 0 ? '-' : ' ');
     out.append(digits, result.ptr);
     return out;
@@ -155,14 +155,14 @@ Number parseNumber(std::string_view text) {
 
   enum class State { kStart, kMantissa, kFraction, kExponent } state = State::kStart;
   bool negative = false;
-  std::string digits;                  // the significant mantissa digits, as far as kept
-  bool droppedNonZero = false;         // a significant digit beyond kKeptDigits was not zero
-  std::int64_t integerDigits = 0;      // significant digits in front of the point
-  std::int64_t fractionZeros = 0;      // zeros between the point and the first significant digit
+  std::string digits;              // the significant mantissa digits, as far as kept
+  bool droppedNonZero = false;     // a significant digit beyond kKeptDigits was not zero
+  std::int64_t integerDigits = 0;  // significant digits in front of the point
+  std::int64_t fractionZeros = 0;  // zeros between the point and the first significant digit
   std::uint64_t exponentValue = 0;
   int exponentDigits = 0;
   bool exponentNegative = false;
-  bool exponentStarted = false;        // a sign or a digit of the exponent has been read
+  bool exponentStarted = false;  // a sign or a digit of the exponent has been read
 
   auto takeDigit = [&](char c, bool afterPoint) {
     if (digits.empty() && !droppedNonZero && c == '0') {
@@ -242,8 +242,8 @@ Number parseNumber(std::string_view text) {
 
   // The value is 0.D1D2... times 10 to the power of `scale`.
   const auto exponent = static_cast<std::int64_t>(exponentValue);
-  const std::int64_t scale =
-      (integerDigits > 0 ? integerDigits : -fractionZeros) + (exponentNegative ? -exponent : exponent);
+  const std::int64_t scale = (integerDigits > 0 ? integerDigits : -fractionZeros) +
+                             (exponentNegative ? -exponent : exponent);
   const Number largest = negative ? -FLT_MAX : FLT_MAX;
   if (scale > 40) return largest;
   if (scale < -50) return negative ? -0.0f : 0.0f;

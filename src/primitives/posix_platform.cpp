@@ -183,7 +183,8 @@ std::string PosixFileSystem::absolutePath(const std::string& name) {
     if (base == "..") return normaliseLexically(path + "/..");
     return path == "/" ? "/" + base : path + "/" + base;
   }
-  const std::string absolute = !name.empty() && name[0] == '/' ? name : currentDirectory() + "/" + name;
+  const std::string absolute =
+      !name.empty() && name[0] == '/' ? name : currentDirectory() + "/" + name;
   return normaliseLexically(absolute);
 }
 

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "primitives/byte_scan.h"
-
 #include "primitives/fault.h"
 
 namespace rivlet {

@@ -1,10 +1,9 @@
 #include "primitives/text_files.h"
 
 #include <cstring>
-
-#include "primitives/byte_scan.h"
 #include <vector>
 
+#include "primitives/byte_scan.h"
 #include "primitives/fault.h"
 #include "primitives/number.h"
 
@@ -171,7 +170,8 @@ void TextFiles::readLine(int number, std::string& line) {
     if (!file.fill()) return;  // the last line needs no line end
     const char* const begin = file.buffer.data() + file.position;
     const char* const end = file.buffer.data() + file.filled;
-    const char* const stop = begin + byte_scan::findLineEnd(begin, static_cast<std::size_t>(end - begin));
+    const char* const stop =
+        begin + byte_scan::findLineEnd(begin, static_cast<std::size_t>(end - begin));
     line.append(begin, stop);
     file.position += static_cast<std::size_t>(stop - begin);
     if (stop == end) continue;

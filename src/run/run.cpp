@@ -31,7 +31,7 @@ ConversionRun::ConversionRun(const Platform& p)
       trap(*this),
       investigations(files, kReportFileNumber, workLine),
       table(files, checkpoint, trap),
-      lineContext{workLine,      counters, investigations, enhancements,     table,
+      lineContext{workLine,     counters, investigations, enhancements,      table,
                   tableMissing, console,  checkpoint,     /*progressRow=*/0, allConversions()} {}
 
 namespace {
@@ -71,8 +71,9 @@ void refuseOverlappingFiles(ConversionRun& run) {
   };
   if (source && target && *source == *target) refuse(kTargetIsSource, run.targetName);
   if (source && report && *source == *report) refuse(kReportIsSource, run.reportName);
-  const bool sameReport = target ? (report && *report == *target)
-                                 : fs.absolutePath(run.reportName) == fs.absolutePath(run.targetName);
+  const bool sameReport = target
+                              ? (report && *report == *target)
+                              : fs.absolutePath(run.reportName) == fs.absolutePath(run.targetName);
   if (sameReport) refuse(kReportIsTarget, run.reportName);
 }
 

@@ -39,10 +39,9 @@ void AddressTable::addLine(std::string_view line) {
   if (firstComma == std::string_view::npos) return;
   const auto secondComma = line.find(',', firstComma + 1);
   const std::string_view m100Field = line.substr(0, firstComma);
-  const std::string_view necField =
-      secondComma == std::string_view::npos
-          ? line.substr(firstComma + 1)
-          : line.substr(firstComma + 1, secondComma - firstComma - 1);
+  const std::string_view necField = secondComma == std::string_view::npos
+                                        ? line.substr(firstComma + 1)
+                                        : line.substr(firstComma + 1, secondComma - firstComma - 1);
   const Number m100 = parseNumber(m100Field);
   const Number nec = parseNumber(necField);
   index_.try_emplace(keyOf(m100), nec);  // the first pair of an address wins

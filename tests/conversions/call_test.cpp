@@ -167,10 +167,11 @@ TEST(ConvertCall, RefusesAFourthArgument) {
           {"CALL 100,1,2,3", "10 CALL 100,1,2,3 ", {" Line 10 --  CALL 100,1,2,3" + tooMany}, 0},
           {"CALL 100,1,2,3:", "10 CALL 100,1,2,3:", {" Line 10 --  CALL 100,1,2,3" + tooMany}, 0},
           {"CALL 100,1,2,,3", "10 CALL 100,1,2,,3 ", {" Line 10 --  CALL 100,1,2,,3" + tooMany}, 0},
-          {"CALL 100,1,2, ", "10 CALL 100,1,2,  ", {" Line 10 --  CALL 100,1,2, " + tooMany}, 0},
           {"CALL 999,1,2,3", "10 CALL 999,1,2,3 ", {" Line 10 --  CALL 999,1,2,3" + tooMany}, 0},
           {"CALL 100,1,2,", "10 POKE63912,2:POKE63913,0:POKE63911,1:EXEC200 ", {}, 1},
           {"CALL 100,1,2,,,", "10 POKE63912,2:POKE63913,0:POKE63911,1:EXEC200 ", {}, 1},
+          // Blanks after the third comma are no argument: the one in front of ELSE is kept.
+          {"CALL 100,1,2, ", "10 POKE63912,2:POKE63913,0:POKE63911,1:EXEC200 ", {}, 1},
       });
   // The argument count is checked before anything is looked up.
   expectConversions(
@@ -180,8 +181,10 @@ TEST(ConvertCall, RefusesAFourthArgument) {
 
 TEST(ConvertCall, FourthArgumentLeavesTheNextPieceAlone) {
   LineHarness harness(kTable);
+  EXPECT_EQ(harness.convert("5 IF A THEN CALL 100,1,2, ELSE 30"),
+            "5 IF A THEN POKE63912,2:POKE63913,0:POKE63911,1:EXEC200 ELSE 30");
   EXPECT_EQ(harness.convert("10 CALL 100,1,2,3:CALL 100"), "10 CALL 100,1,2,3:EXEC200 ");
-  EXPECT_EQ(harness.run.counters.callCount, 1);
+  EXPECT_EQ(harness.run.counters.callCount, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -209,7 +212,8 @@ TEST(SplitCallArguments, SplitsAtCommasKeepingBlanks) {
       {"100,1,2,,,", 100, "1", "2", false},
       {"100,1,2,3", 100, "1", "2", true},
       {"100,1,2,,3", 100, "1", "2", true},
-      {"100,1,2, ", 100, "1", "2", true},
+      {"100,1,2, ", 100, "1", "2", false},
+      {"100,1,2, X", 100, "1", "2", true},
       {"100,A$,\"X,Y\"", 100, "A$", "\"X", true},
       {"0", 0, "", "", false},
   };

@@ -71,11 +71,11 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
   const Sandbox sandbox;
   const std::string source = readAll(listing);
   sandbox.writeFile("SOURCE.BA", source);
-  if (withTable) sandbox.writeFile("NEC100.DAT", readAll(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
+  if (withTable)
+    sandbox.writeFile("NEC100.DAT", readAll(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
 
   const ProgramRun run = sandbox.run({"SOURCE.BA", "TARGET.BA"});
-  ASSERT_TRUE(run.status == 0 || run.status == 1)
-      << "status " << run.status << "\n" << run.errors;
+  ASSERT_TRUE(run.status == 0 || run.status == 1) << "status " << run.status << "\n" << run.errors;
   EXPECT_EQ(sandbox.readFile("SOURCE.BA"), source) << "the source was changed";
   EXPECT_TRUE(run.console.ends_with("\nPress enter to continue"));
 
@@ -92,7 +92,8 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
       ++tally.directStatement;
       const auto shown = run.console.rfind(kDirect);
       const auto lineStart = run.console.rfind('\n', run.console.rfind('\n', shown) - 1) + 1;
-      const std::string rejected = run.console.substr(lineStart, run.console.rfind('\n', shown) - lineStart);
+      const std::string rejected =
+          run.console.substr(lineStart, run.console.rfind('\n', shown) - lineStart);
       std::size_t k = 0;
       while (k < lines.size() && lines[k] != rejected) ++k;
       ASSERT_LT(k, lines.size()) << "the console does not show a line of the listing";
@@ -118,14 +119,17 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
   }
 
   const std::string report = sandbox.readFile("TARGET.RPT");
-  EXPECT_TRUE(report.starts_with("RIVLET v2.1 - Conversion of SOURCE.BA to TARGET.BA\r\nDate/Time: "));
+  EXPECT_TRUE(
+      report.starts_with("RIVLET v2.1 - Conversion of SOURCE.BA to TARGET.BA\r\nDate/Time: "));
   if (run.status == 0) {
     const bool endsWithRule = report.ends_with("\r\n" + std::string(kRule));
-    const bool endsWithBullet = report.ends_with(" VORSET.CO\r\n") || report.ends_with(" ZELTRA.CO\r\n");
+    const bool endsWithBullet =
+        report.ends_with(" VORSET.CO\r\n") || report.ends_with(" ZELTRA.CO\r\n");
     EXPECT_TRUE(endsWithRule || endsWithBullet) << "the report's summary is incomplete";
     EXPECT_NE(run.console.find("\r=done=\n"), std::string::npos);
   } else {
-    EXPECT_EQ(report.find(std::string(kRule)), std::string::npos) << "an aborted run wrote a summary";
+    EXPECT_EQ(report.find(std::string(kRule)), std::string::npos)
+        << "an aborted run wrote a summary";
   }
 }
 

@@ -37,7 +37,8 @@ TEST(DefaultTable, ConvertsTheVideoCallsOfARealGame) {
   EXPECT_EQ(target.find("CALL"), std::string::npos) << "a CALL was left unconverted";
 
   const std::string report = sandbox.readFile("ADV.RPT");
-  EXPECT_NE(report.find("\r\n*** Number of successful CALL conversions   : 8 \r\n"), std::string::npos)
+  EXPECT_NE(report.find("\r\n*** Number of successful CALL conversions   : 8 \r\n"),
+            std::string::npos)
       << report;
 }
 

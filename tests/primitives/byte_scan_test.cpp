@@ -16,8 +16,7 @@ TEST(ByteScan, FindFirstOfAgreesWithAByteByByteSearch) {
       if (hit < size) text[hit] = ':';
       if (hit + 3 < size) text[hit + 3] = 'T';  // a later hit must not be taken first
       SCOPED_TRACE("size " + std::to_string(size) + " hit " + std::to_string(hit));
-      EXPECT_EQ(byte_scan::findFirstOf(text.data(), size, ':', 'T', 'E'),
-                hit < size ? hit : size);
+      EXPECT_EQ(byte_scan::findFirstOf(text.data(), size, ':', 'T', 'E'), hit < size ? hit : size);
     }
   }
 }

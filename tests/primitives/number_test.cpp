@@ -133,7 +133,9 @@ TEST(ParseNumber, VeryLongDigitRunsStayExact) {
 }
 
 TEST(ParseNumber, BasedNumbersBeyondSixtyFourBitsAreFaultSix) {
-  for (const char* text : {"&H11111111111111111", "&B1" "0000000000000000000000000000000000000000000000000000000000000000",
+  for (const char* text : {"&H11111111111111111",
+                           "&B1"
+                           "0000000000000000000000000000000000000000000000000000000000000000",
                            "&O12345670123456701234567", "&O2000000000000000000000"}) {
     SCOPED_TRACE(text);
     try {
@@ -152,7 +154,14 @@ TEST(RoundToWhole, HalvesGoToTheEvenNeighbour) {
     Whole whole;
   };
   const Row rows[] = {
-      {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-2.5, -2}, {12.5, 12}, {13.5, 14}, {-0.4, 0},
+      {0.5, 0},
+      {1.5, 2},
+      {2.5, 2},
+      {3.5, 4},
+      {-2.5, -2},
+      {12.5, 12},
+      {13.5, 14},
+      {-0.4, 0},
       {1e30, std::numeric_limits<Whole>::max()},
       {-1e30, std::numeric_limits<Whole>::min()},
       {9223372036854775808.0, std::numeric_limits<Whole>::max()},

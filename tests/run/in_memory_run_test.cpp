@@ -15,8 +15,7 @@ namespace {
 const std::string kBanner =
     "RIVLET v2.1 - TRS-80 Model 100 to NEC PC-8201 BASIC conversion utility.\n"
     "Free software, provided as is, without any warranty.\n\n";
-const std::string kStart =
-    "Original:  SOURCE.BA\nCreating:  TARGET.BA, TARGET.RPT\n";
+const std::string kStart = "Original:  SOURCE.BA\nCreating:  TARGET.BA, TARGET.RPT\n";
 const std::string kHeader =
     "RIVLET v2.1 - Conversion of SOURCE.BA to TARGET.BA\r\nDate/Time: 03-07-2001 09:05:00\r\n\r\n";
 const std::string kTable = "61000,62500,x\r\n";
@@ -35,12 +34,11 @@ TEST(InMemoryRun, ConvertsTheWorkedExample) {
   EXPECT_EQ(result.outcome.exitStatus, 0);
   EXPECT_EQ(result.outcome.console, kBanner + kStart + "\r10\r=done=\n" + kPrompt);
   EXPECT_EQ(result.target, "10 LOCATE5,3:PRINTA$:POKE 62500,7\r\n");
-  EXPECT_EQ(result.report,
-            kHeader +
-                "\r\n- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n\r\n"
-                "*** Number of successful PRINT@ conversions : 1 \r\n"
-                "*** Number of successful POKE conversions   : 1 \r\n"
-                "\r\n- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n");
+  EXPECT_EQ(result.report, kHeader +
+                               "\r\n- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n\r\n"
+                               "*** Number of successful PRINT@ conversions : 1 \r\n"
+                               "*** Number of successful POKE conversions   : 1 \r\n"
+                               "\r\n- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n");
 }
 
 // A full disk under the target shows before the summary, as it would without the buffer.
@@ -54,8 +52,9 @@ TEST(InMemoryRun, FullTargetEndsTheRunBeforeTheSummary) {
   EXPECT_EQ(outcome.console, kBanner + kStart + "\r10\r20" + fatal(85, 75) + kPrompt);
   EXPECT_EQ(files.contents("TARGET.BA"), "10 CL");
   EXPECT_EQ(files.contents("TARGET.RPT"),
-            kHeader + "*** Lines to investigate:\r\n\r\n"
-                      " Line 20  --  Occurrence(s) of MID$ (check for usage as an assignment)\r\n");
+            kHeader +
+                "*** Lines to investigate:\r\n\r\n"
+                " Line 20  --  Occurrence(s) of MID$ (check for usage as an assignment)\r\n");
 }
 
 TEST(InMemoryRun, EveryFileThatFailsToCloseIsReported) {

@@ -30,7 +30,9 @@ class NeverResumes final : public FaultResumption {
 };
 
 struct DefaultTable {
-  DefaultTable() { fileSystem.add("NEC100.DAT", readAll(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT")); }
+  DefaultTable() {
+    fileSystem.add("NEC100.DAT", readAll(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
+  }
   MemoryFileSystem fileSystem;
   TextFiles files{fileSystem};
   Whole checkpoint = 0;
