@@ -57,7 +57,7 @@ bool beginsPair(const unsigned char* at) {
 }
 
 // Adds every keyword that begins at `at`, with `room` (at least four) bytes from there on.
-void checkAt(const unsigned char* at, std::size_t room, KeywordSet& found) {
+[[gnu::always_inline]] inline void checkAt(const unsigned char* at, std::size_t room, KeywordSet& found) {
   std::uint32_t four;
   std::memcpy(&four, at, sizeof four);
   if constexpr (std::endian::native == std::endian::big) four = __builtin_bswap32(four);
@@ -76,7 +76,7 @@ void checkAt(const unsigned char* at, std::size_t room, KeywordSet& found) {
 #if defined(__SSE2__)
 // One bit for each of the 16 positions whose pair of bytes begins some keyword. The letters
 // are those of the keyword table; the tests compare the result with a search for each keyword.
-int pairMask(__m128i v0, __m128i v1) {
+[[gnu::always_inline]] inline int pairMask(__m128i v0, __m128i v1) {
   auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
   const __m128i secondA = eq(v1, 'A');
   const __m128i secondI = eq(v1, 'I');
