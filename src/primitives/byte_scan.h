@@ -117,8 +117,8 @@ inline void upperBytes(const char* from, char* to, std::size_t size) {
     std::memcpy(to + i, &word, sizeof word);
   }
   for (; i < size; ++i) {
-    const char c = from[i];
-    to[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    const auto c = static_cast<unsigned char>(from[i]);
+    to[i] = static_cast<char>(c - ((static_cast<unsigned>(c - 'a') < 26u) ? 32 : 0));
   }
 }
 

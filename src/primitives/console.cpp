@@ -8,7 +8,6 @@ namespace rivlet {
 
 namespace {
 
-constexpr std::size_t kBufferLimit = 1 << 16;
 constexpr std::int64_t kTerminalIntervalMs = 33;
 
 }  // namespace
@@ -16,12 +15,12 @@ constexpr std::int64_t kTerminalIntervalMs = 33;
 Console::Console(ConsoleDevice& device, Clock& clock)
     : device_(device), clock_(clock), interactive_(device.interactive()) {
   if (interactive_) lastFlush_ = clock_.milliseconds();
+  pending_.reserve(kBufferLimit);
 }
 
 Console::~Console() { flush(); }
 
-void Console::append(std::string_view bytes) {
-  pending_.append(bytes);
+void Console::afterAppend() {
   if (pending_.size() >= kBufferLimit) {
     flush();
   } else if (interactive_) {

@@ -34,7 +34,14 @@ class Console {
   void flush();
 
  private:
-  void append(std::string_view bytes);
+  static constexpr std::size_t kBufferLimit = 1 << 16;
+
+  // Every progress number passes through here: the common case stays inline.
+  void append(std::string_view bytes) {
+    pending_.append(bytes);
+    if (pending_.size() >= kBufferLimit || interactive_) afterAppend();
+  }
+  void afterAppend();
 
   ConsoleDevice& device_;
   Clock& clock_;
