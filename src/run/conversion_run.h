@@ -11,6 +11,7 @@
 #include "primitives/console.h"
 #include "primitives/platform.h"
 #include "primitives/text_files.h"
+#include "run/checkpoints.h"
 #include "run/fatal_error_trap.h"
 #include "table/address_table.h"
 
@@ -50,7 +51,7 @@ struct ConversionRun {
   bool tableMissing = false;
   EnhancementFlags enhancements;
   WorkLine workLine;
-  Whole checkpoint = 1;
+  Whole checkpoint = checkpoints::kStartUp;
   FatalErrorTrap trap;
   InvestigationList investigations;
   AddressTable table;

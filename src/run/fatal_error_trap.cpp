@@ -2,27 +2,18 @@
 
 #include <string>
 
+#include "run/checkpoints.h"
 #include "run/conversion_run.h"
 #include "run/messages.h"
 #include "run/run.h"
 
 namespace rivlet {
 
-namespace {
-
-constexpr Whole kTableCheckCheckpoint = 15;
-constexpr Whole kSourceNameCheckpoint = 20;
-constexpr Whole kTargetNameCheckpoint = 30;
-constexpr Whole kSourceOpenCheckpoint = 40;
-constexpr Whole kTargetOpenCheckpoint = 50;
-
-}  // namespace
-
 bool FatalErrorTrap::resumes(const Fault& fault) {
-  if (fault.code() != fault_code::kFileNotFound || run_.checkpoint == kSourceOpenCheckpoint) {
+  if (fault.code() != fault_code::kFileNotFound || run_.checkpoint == checkpoints::kSourceOpen) {
     return false;
   }
-  if (run_.checkpoint == kTableCheckCheckpoint) {
+  if (run_.checkpoint == checkpoints::kTableCheck) {
     run_.console.printLine(kTableWarning1);
     run_.console.printLine(kTableWarning2);
     run_.console.consoleEndLine();
@@ -35,16 +26,16 @@ RunEnd FatalErrorTrap::handle(const Fault& fault) {
   const Whole checkpoint = run_.checkpoint;
   const int code = fault.code();
   if (code == fault_code::kIllegalArgument &&
-      (checkpoint == kSourceNameCheckpoint || checkpoint == kTargetNameCheckpoint)) {
+      (checkpoint == checkpoints::kSourceName || checkpoint == checkpoints::kTargetName)) {
     run_.console.printLine(kTwoFilenames);
     showUsage(run_);
     return RunEnd::kAborted;
   }
-  if (checkpoint == kSourceOpenCheckpoint) {
+  if (checkpoint == checkpoints::kSourceOpen) {
     return abortWith(code == fault_code::kFileNotFound ? kFileNotFound : kInvalidFilename,
                      run_.sourceName);
   }
-  if (checkpoint == kTargetOpenCheckpoint) return abortWith(kInvalidFilename, run_.targetName);
+  if (checkpoint == checkpoints::kTargetOpen) return abortWith(kInvalidFilename, run_.targetName);
   return fatalMessage(code);
 }
 

@@ -8,6 +8,7 @@
 #include "conversions/poke.h"
 #include "conversions/print_at.h"
 #include "primitives/command_tail.h"
+#include "run/checkpoints.h"
 #include "run/messages.h"
 #include "run/report.h"
 #include "run/settings.h"
@@ -35,17 +36,6 @@ ConversionRun::ConversionRun(const Platform& p)
                   tableMissing, console,  checkpoint,     /*progressRow=*/0, allConversions()} {}
 
 namespace {
-
-// Starts of the run's stages; the trap decides by the last one passed.
-constexpr Whole kTrapReady = 10;
-constexpr Whole kTableCheck = 15;
-constexpr Whole kSourceName = 20;
-constexpr Whole kTargetName = 30;
-constexpr Whole kReportName = 35;
-constexpr Whole kSourceOpen = 40;
-constexpr Whole kTargetOpen = 50;
-constexpr Whole kReportOpen = 60;
-constexpr Whole kHeader = 70;
 
 // Opening a file at one of the places where a file that is not found lets the run go on.
 template <typename Open>
@@ -108,7 +98,7 @@ void convertSource(ConversionRun& run) {
 }
 
 RunEnd runSteps(ConversionRun& run) {
-  run.checkpoint = kTrapReady;
+  run.checkpoint = checkpoints::kTrapReady;
   printBanner(run);
   run.commandTail = commandTail(run.platform.arguments);
   if (run.commandTail.empty()) {
@@ -116,33 +106,33 @@ RunEnd runSteps(ConversionRun& run) {
     return RunEnd::kCompleted;
   }
 
-  run.checkpoint = kTableCheck;
+  run.checkpoint = checkpoints::kTableCheck;
   openResumable(run, [&] {
     run.files.openForReading(std::string(kTableFileName), kTableCheckFileNumber);
     run.files.closeFile(kTableCheckFileNumber);
   });
 
-  run.checkpoint = kSourceName;
+  run.checkpoint = checkpoints::kSourceName;
   const Whole blank = findText(run.commandTail, " ");
   if (blank == 0) throw Fault(fault_code::kIllegalArgument);
   run.sourceName = leftText(run.commandTail, blank - 1);
-  run.checkpoint = kTargetName;
+  run.checkpoint = checkpoints::kTargetName;
   run.targetName = rightText(run.commandTail, static_cast<Whole>(run.commandTail.size()) - blank);
-  run.checkpoint = kReportName;
+  run.checkpoint = checkpoints::kReportName;
   run.reportName = reportNameFor(run.targetName);
 
-  run.checkpoint = kSourceOpen;
+  run.checkpoint = checkpoints::kSourceOpen;
   run.files.openForReading(run.sourceName, kSourceFileNumber);
   refuseOverlappingFiles(run);
-  run.checkpoint = kTargetOpen;
+  run.checkpoint = checkpoints::kTargetOpen;
   openResumable(run, [&] { run.files.openForWriting(run.targetName, kTargetFileNumber); });
   // On a file system that ignores case, a new target «B.rpt» is the report «B.RPT»: only
   // now that the target exists can that be seen.
   refuseReportOnTarget(run);
-  run.checkpoint = kReportOpen;
+  run.checkpoint = checkpoints::kReportOpen;
   openResumable(run, [&] { run.files.openForWriting(run.reportName, kReportFileNumber); });
 
-  run.checkpoint = kHeader;
+  run.checkpoint = checkpoints::kHeader;
   run.console.consoleWrite(kOriginalLabel);
   run.console.printLine(run.sourceName);
   run.console.consoleWrite(kCreatingLabel);
