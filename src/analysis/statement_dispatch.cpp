@@ -65,17 +65,7 @@ void dispatchStatement(LineContext& context) {
   } else {
     upperTextInto(line.statement, upper);
   }
-  static constexpr auto kRowKeywords = [] {
-    std::array<KeywordSet, kDispatchOrder.size()> sets{};
-    for (std::size_t i = 0; i < sets.size(); ++i) {
-      sets[i] = keywordSetOf({kDispatchOrder[i].keyword, kDispatchOrder[i].alternative});
-    }
-    return sets;
-  }();
-  KeywordSet present = scanKeywords(upper);
-  for (std::size_t i = 0; i < kDispatchOrder.size(); ++i) {
-    const DispatchRow& row = kDispatchOrder[i];
-    if (!present.containsAny(kRowKeywords[i])) continue;
+  for (const DispatchRow& row : kDispatchOrder) {
     Whole position = findText(upper, row.keyword);
     if (position == 0 && !row.alternative.empty()) position = findText(upper, row.alternative);
     if (position == 0) continue;
@@ -83,9 +73,8 @@ void dispatchStatement(LineContext& context) {
     if (conversion == nullptr) continue;
     line.keywordPos = position;
     conversion(context);
-    // A rewritten piece is searched afresh: its new text may hold keywords the old did not.
+    // The later rows search the piece as this conversion left it.
     upperTextInto(line.statement, upper);
-    present = scanKeywords(upper);
   }
 }
 
