@@ -39,7 +39,7 @@ struct LineContext {
   Whole& checkpoint;
   Whole progressRow;
   ConversionSet conversions;
-  /// The upper-case copy of the piece being dispatched, as it stands when a conversion is called.
+  /// The dispatch's upper-case copy of the piece it searches; kept for its storage.
   Text upperStatement{};
   /// Where a conversion builds its new statement before swapping it in; kept between pieces so
   /// that its storage is reused.
