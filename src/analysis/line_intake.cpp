@@ -61,7 +61,7 @@ void analyseLine(LineContext& context, std::string_view sourceLine) {
       line.scanPos = static_cast<Whole>(end) + 1;
       continue;
     }
-    nextStatement(line);
+    takeStatement(line, end);
     dispatchStatement(context);
     line.converted += line.statement;
   }

@@ -8,8 +8,6 @@ namespace {
 
 bool startsCut(std::string_view text, std::size_t index) {
   if (index + 4 > text.size()) return false;
-  const char c = text[index];
-  if (c != 'E' && c != 'T') return false;
   const std::string_view four = text.substr(index, 4);
   return four == "ELSE" || four == "THEN";
 }
@@ -19,29 +17,42 @@ bool startsCut(std::string_view text, std::size_t index) {
 std::size_t statementEnd(std::string_view text, std::size_t first) {
   // The first character is always taken, so a piece that opens with THEN or ELSE keeps it.
   if (text[first] == ':') return first + 1;
+  // A cut is found through the second letter of THEN or ELSE, which is rarer in BASIC text
+  // than the first: an "H" or "L" at index i asks whether THEN or ELSE begins at i - 1.
+  // Looked at in order, the first colon or cut found is the piece's end.
   std::size_t next = first + 1;
   for (;;) {
-    next += byte_scan::findFirstOf(text.data() + next, text.size() - next, ':', 'T', 'E');
+    next += byte_scan::findFirstOf(text.data() + next, text.size() - next, ':', 'H', 'L');
     if (next >= text.size()) return text.size();
     if (text[next] == ':') return next + 1;
     // "THEN" and "ELSE" cut in capitals only: "if a then poke" stays one piece.
-    if (startsCut(text, next)) return next;
+    if (next - 1 > first && startsCut(text, next - 1)) return next - 1;
     ++next;
   }
 }
 
 void nextStatement(WorkLine& line) {
-  const std::string_view text = line.text;
   const auto first = static_cast<std::size_t>(line.scanPos - 1);
-  const std::size_t end = statementEnd(text, first);
-  line.statement.assign(text.substr(first, end - first));
+  takeStatement(line, statementEnd(line.text, first));
+}
+
+void takeStatement(WorkLine& line, std::size_t end) {
+  const auto first = static_cast<std::size_t>(line.scanPos - 1);
+  line.statement.assign(line.text, first, end - first);
   line.scanPos = static_cast<Whole>(end) + 1;
 }
 
 DispatchKeywords::DispatchKeywords(KeywordSet lineKeywords) {
-  for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-    if (kDispatchKeywords.contains(k) && lineKeywords.contains(k))
-      texts_[count_++] = kKeywordTexts[k];
+  static constexpr auto kIndices = [] {
+    std::array<std::size_t, 6> indices{};
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+      if (kDispatchKeywords.contains(k)) indices[n++] = k;
+    }
+    return indices;
+  }();
+  for (const std::size_t k : kIndices) {
+    if (lineKeywords.contains(k)) texts_[count_++] = kKeywordTexts[k];
   }
 }
 

@@ -34,6 +34,9 @@ void nextStatement(WorkLine& line);
 /// The 0-based index just past the piece that begins at index `first` of `text`.
 std::size_t statementEnd(std::string_view text, std::size_t first);
 
+/// `nextStatement` for a piece whose end (`statementEnd` of `scanPos`) is known already.
+void takeStatement(WorkLine& line, std::size_t end);
+
 /// The dispatch keywords of a line, as searched for in its pieces.
 class DispatchKeywords {
  public:

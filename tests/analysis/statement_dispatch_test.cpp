@@ -316,6 +316,45 @@ TEST(DispatchStatement, CallsEachConversionOncePerPiece) {
   EXPECT_EQ(harness.run.counters.pokeCount, 3);
 }
 
+// statementEnd finds cuts through other letters than the plain character loop: compare the two
+// on every text of up to six characters over the letters that matter.
+std::size_t referenceStatementEnd(std::string_view text, std::size_t first) {
+  std::size_t next = first;
+  while (next < text.size()) {
+    const char last = text[next++];
+    if (last == ':') break;
+    const std::string_view rest = text.substr(next);
+    if (rest.starts_with("ELSE") || rest.starts_with("THEN")) break;
+  }
+  return next;
+}
+
+TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
+  constexpr std::string_view kLetters = "THENLS:x";
+  std::string text;
+  for (std::size_t size = 1; size <= 6; ++size) {
+    std::size_t combinations = 1;
+    for (std::size_t i = 0; i < size; ++i) combinations *= kLetters.size();
+    text.assign(size, ' ');
+    for (std::size_t n = 0; n < combinations; ++n) {
+      std::size_t rest = n;
+      for (std::size_t i = 0; i < size; ++i) {
+        text[i] = kLetters[rest % kLetters.size()];
+        rest /= kLetters.size();
+      }
+      for (std::size_t first = 0; first < size; ++first) {
+        ASSERT_EQ(statementEnd(text, first), referenceStatementEnd(text, first))
+            << "«" << text << "» from " << first;
+      }
+    }
+  }
+  // Long texts take the sixteen-byte path.
+  const std::string longText = std::string(40, 'x') + "THEN" + std::string(20, 'H') + ":ELSE";
+  for (std::size_t first = 0; first < longText.size(); ++first) {
+    ASSERT_EQ(statementEnd(longText, first), referenceStatementEnd(longText, first)) << first;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Former bugs
 
