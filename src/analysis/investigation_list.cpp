@@ -15,8 +15,7 @@ void InvestigationList::beginLine() { pendingNotes_.clear(); }
 
 void InvestigationList::writeHeaderOnce() {
   if (headerWritten_) return;
-  files_.writeText(reportNumber_, kInvestigationHeader);
-  files_.endLine(reportNumber_);
+  files_.writeLine(reportNumber_, kInvestigationHeader);
   files_.endLine(reportNumber_);
   headerWritten_ = true;
 }
@@ -50,8 +49,7 @@ void InvestigationList::noteOccurrence(std::string_view noteText) {
 
 void InvestigationList::flushOccurrences() {
   if (pendingNotes_.empty()) return;
-  files_.writeText(reportNumber_, pendingNotes_);
-  files_.endLine(reportNumber_);
+  files_.writeLine(reportNumber_, pendingNotes_);
 }
 
 void InvestigationList::noteFailure(std::string_view statementText, std::string_view reasonText) {
@@ -60,8 +58,7 @@ void InvestigationList::noteFailure(std::string_view statementText, std::string_
   files_.writeText(reportNumber_, line_.lineNumberText);
   files_.writeText(reportNumber_, " --  ");
   files_.writeText(reportNumber_, statementText);
-  files_.writeText(reportNumber_, reasonText);
-  files_.endLine(reportNumber_);
+  files_.writeLine(reportNumber_, reasonText);
 }
 
 }  // namespace rivlet

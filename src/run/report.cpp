@@ -10,8 +10,7 @@ namespace rivlet {
 namespace {
 
 void writeLine(ConversionRun& run, std::string_view text) {
-  run.files.writeText(kReportFileNumber, text);
-  run.files.endLine(kReportFileNumber);
+  run.files.writeLine(kReportFileNumber, text);
 }
 
 void emptyLine(ConversionRun& run) { run.files.endLine(kReportFileNumber); }
