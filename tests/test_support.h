@@ -1,9 +1,25 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "primitives/fault.h"
+
 namespace rivlet::testing {
+
+/// The bytes of a file; std::runtime_error when it cannot be read.
+std::string readFileBytes(const std::filesystem::path& file);
+
+/// The code of the fault `operation` raises, 0 when it raises none.
+int faultCodeOf(const auto& operation) {
+  try {
+    operation();
+  } catch (const Fault& fault) {
+    return fault.code();
+  }
+  return 0;
+}
 
 /// Control bytes made visible, so that a mismatch shows its CRs, LFs and bells.
 std::string visible(std::string_view bytes);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "primitives/text.h"
+#include "test_support.h"
 
 namespace rivlet {
 namespace {
@@ -50,8 +51,7 @@ TEST(ScanKeywords, AgreesOnEveryLineOfTheCorpus) {
   const std::filesystem::path corpus = RIVLET_CORPUS_DIR;
   if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = testing::readFileBytes(entry.path());
     std::size_t start = 0;
     while (start < bytes.size()) {
       auto end = bytes.find_first_of("\r\n", start);

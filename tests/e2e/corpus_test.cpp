@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "test_support.h"
 
 namespace rivlet::e2e {
 namespace {
@@ -19,11 +20,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kRule = "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";
 constexpr std::string_view kDirect = "Direct statement found in ";
 constexpr std::string_view kNoComma = "ERROR: Improper PRINT@ format!  No comma.";
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The lines as the converter reads them: up to CR, LF, CR LF or LF CR; 0x1A ends the data.
 std::vector<std::string> sourceLines(const std::string& bytes) {
@@ -69,10 +65,11 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
   const std::string name = listing.filename().string();
   SCOPED_TRACE(name + (withTable ? " with the default table" : " without a table"));
   const Sandbox sandbox;
-  const std::string source = readAll(listing);
+  const std::string source = testing::readFileBytes(listing);
   sandbox.writeFile("SOURCE.BA", source);
   if (withTable)
-    sandbox.writeFile("NEC100.DAT", readAll(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
+    sandbox.writeFile("NEC100.DAT",
+                      testing::readFileBytes(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
 
   const ProgramRun run = sandbox.run({"SOURCE.BA", "TARGET.BA"});
   ASSERT_TRUE(run.status == 0 || run.status == 1) << "status " << run.status << "\n" << run.errors;

@@ -8,23 +8,20 @@
 #include <string>
 
 #include "e2e/e2e_support.h"
+#include "test_support.h"
 
 namespace rivlet::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(DefaultTable, ConvertsTheVideoCallsOfARealGame) {
   const fs::path listing = fs::path(RIVLET_CORPUS_DIR) / "LivingM100SIG__Living_M100SIG__ADV.100";
   if (!fs::exists(listing)) GTEST_SKIP() << "the corpus listing is absent: " << listing;
   const Sandbox sandbox;
-  sandbox.writeFile("ADV.100", readAll(listing));
-  sandbox.writeFile("NEC100.DAT", readAll(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
+  sandbox.writeFile("ADV.100", testing::readFileBytes(listing));
+  sandbox.writeFile("NEC100.DAT",
+                    testing::readFileBytes(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
   const ProgramRun run = sandbox.run({"ADV.100", "ADV.NEC"});
   ASSERT_EQ(run.status, 0) << run.console;
 

@@ -30,12 +30,6 @@ namespace {
 
 constexpr int kRunTimeoutMilliseconds = 60 * 1000;
 
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void writeAll(const fs::path& file, std::string_view bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + file.string());
@@ -95,7 +89,7 @@ std::map<std::string, Entry> listing(const fs::path& root) {
     } else if (fs::is_directory(status)) {
       entry = {Entry::Kind::kDirectory, {}};
     } else if (fs::is_regular_file(status)) {
-      entry = {Entry::Kind::kFile, readAll(it->path())};
+      entry = {Entry::Kind::kFile, testing::readFileBytes(it->path())};
     }
     entries.emplace(it->path().lexically_relative(root).string(), std::move(entry));
   }
@@ -321,7 +315,9 @@ void Sandbox::writeFile(std::string_view name, std::string_view bytes) const {
   writeAll(path(name), bytes);
 }
 
-std::string Sandbox::readFile(std::string_view name) const { return readAll(path(name)); }
+std::string Sandbox::readFile(std::string_view name) const {
+  return testing::readFileBytes(path(name));
+}
 
 bool Sandbox::exists(std::string_view name) const {
   struct stat info;
@@ -429,7 +425,7 @@ GoldenCase loadGoldenCase(const fs::path& folder) {
     if (!item.is_regular_file()) {
       throw std::runtime_error("golden case " + golden.name + ": " + name + " is not a file");
     }
-    const std::string bytes = readAll(item.path());
+    const std::string bytes = testing::readFileBytes(item.path());
     static constexpr std::string_view kExpected = "expected.";
     if (name == "args") {
       golden.arguments = parseArguments(bytes);

@@ -14,20 +14,13 @@
 
 #include "primitives/fault.h"
 #include "primitives/text_files.h"
+#include "test_support.h"
 
 namespace rivlet {
 namespace {
 
 namespace fs = std::filesystem;
-
-int faultCodeOf(const auto& operation) {
-  try {
-    operation();
-  } catch (const Fault& fault) {
-    return fault.code();
-  }
-  return 0;
-}
+using testing::faultCodeOf;
 
 /// A fresh directory under /tmp, made the working directory for the test and removed after it.
 class PosixPlatformTest : public ::testing::Test {

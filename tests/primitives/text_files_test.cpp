@@ -15,18 +15,10 @@
 namespace rivlet {
 namespace {
 
+using testing::faultCodeOf;
 using testing::visible;
 
 constexpr std::size_t kChunk = 262144;  // the size of one read of the file's bytes
-
-int faultCodeOf(const auto& operation) {
-  try {
-    operation();
-  } catch (const Fault& fault) {
-    return fault.code();
-  }
-  return 0;
-}
 
 std::string showLines(const std::vector<std::string>& lines) {
   std::string out;

@@ -11,19 +11,11 @@
 namespace rivlet {
 namespace {
 
+using testing::faultCodeOf;
 using testing::visible;
 
 constexpr Whole kMin = std::numeric_limits<Whole>::min();
 constexpr Whole kMax = std::numeric_limits<Whole>::max();
-
-int faultCodeOf(const auto& operation) {
-  try {
-    operation();
-  } catch (const Fault& fault) {
-    return fault.code();
-  }
-  return 0;
-}
 
 TEST(FindText, EdgesOfStartPatternAndText) {
   struct Row {

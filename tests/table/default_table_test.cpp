@@ -13,16 +13,12 @@
 #include "primitives/memory_platform.h"
 #include "primitives/text_files.h"
 #include "table/address_table.h"
+#include "test_support.h"
 
 namespace rivlet {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class NeverResumes final : public FaultResumption {
  public:
@@ -31,7 +27,8 @@ class NeverResumes final : public FaultResumption {
 
 struct DefaultTable {
   DefaultTable() {
-    fileSystem.add("NEC100.DAT", readAll(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
+    fileSystem.add("NEC100.DAT",
+                   testing::readFileBytes(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
   }
   MemoryFileSystem fileSystem;
   TextFiles files{fileSystem};
@@ -57,7 +54,7 @@ TEST(DefaultTable, HoldsEveryPairOnWhichBothSourcesAgree) {
   const fs::path csv = RIVLET_PAIRS_CSV;
   if (!fs::exists(csv)) GTEST_SKIP() << "the address pairs are absent: " << csv;
   DefaultTable t;
-  std::istringstream rows(readAll(csv));
+  std::istringstream rows(testing::readFileBytes(csv));
   std::string row;
   std::getline(rows, row);  // the column names
   int agreed = 0;
