@@ -21,11 +21,9 @@ inline constexpr std::array<std::string_view, 21> kKeywordTexts = {
 class KeywordSet {
  public:
   constexpr KeywordSet() = default;
-  constexpr explicit KeywordSet(std::uint32_t bits) : bits_(bits) {}
   constexpr bool contains(std::size_t index) const { return (bits_ >> index) & 1u; }
   constexpr bool containsAny(KeywordSet other) const { return (bits_ & other.bits_) != 0; }
   constexpr void add(std::size_t index) { bits_ |= 1u << index; }
-  constexpr bool empty() const { return bits_ == 0; }
 
  private:
   std::uint32_t bits_ = 0;

@@ -34,10 +34,6 @@ Text upperText(std::string_view text);
 /// Writes the upper-case copy of `text` into `out`, reusing its storage.
 void upperTextInto(std::string_view text, std::string& out);
 
-inline constexpr char upperByte(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 /// The one-character text of `code`; fault 5 outside 0 to 255.
 Text charText(Whole code);
 /// The code of the first character; fault 5 for an empty text.
