@@ -47,6 +47,13 @@ void openResumable(ConversionRun& run, Open open) {
   }
 }
 
+// The message and the name as one line; the abort end follows.
+[[noreturn]] void refuse(ConversionRun& run, std::string_view message, const Text& name) {
+  run.console.consoleWrite(message);
+  run.console.printLine(name);
+  throw ConversionAbort();
+}
+
 // A command line that would destroy the source or mix the report into the target is refused
 // before anything is created or emptied.
 void refuseOverlappingFiles(ConversionRun& run) {
@@ -54,17 +61,12 @@ void refuseOverlappingFiles(ConversionRun& run) {
   const auto source = fs.identify(run.sourceName);
   const auto target = fs.identify(run.targetName);
   const auto report = fs.identify(run.reportName);
-  auto refuse = [&](std::string_view message, const Text& name) {
-    run.console.consoleWrite(message);
-    run.console.printLine(name);
-    throw ConversionAbort();
-  };
-  if (source && target && *source == *target) refuse(kTargetIsSource, run.targetName);
-  if (source && report && *source == *report) refuse(kReportIsSource, run.reportName);
+  if (source && target && *source == *target) refuse(run, kTargetIsSource, run.targetName);
+  if (source && report && *source == *report) refuse(run, kReportIsSource, run.reportName);
   const bool sameReport = target
                               ? (report && *report == *target)
                               : fs.absolutePath(run.reportName) == fs.absolutePath(run.targetName);
-  if (sameReport) refuse(kReportIsTarget, run.reportName);
+  if (sameReport) refuse(run, kReportIsTarget, run.reportName);
 }
 
 void refuseReportOnTarget(ConversionRun& run) {
@@ -72,11 +74,7 @@ void refuseReportOnTarget(ConversionRun& run) {
   if (!run.files.isOpen(kTargetFileNumber)) return;
   const auto target = fs.identify(run.targetName);
   const auto report = fs.identify(run.reportName);
-  if (target && report && *target == *report) {
-    run.console.consoleWrite(kReportIsTarget);
-    run.console.printLine(run.reportName);
-    throw ConversionAbort();
-  }
+  if (target && report && *target == *report) refuse(run, kReportIsTarget, run.reportName);
 }
 
 void printBanner(ConversionRun& run) {
