@@ -26,10 +26,14 @@ class LineHarness {
     run.files.openForWriting(kReportName, kReportFileNumber);
   }
 
+  /// The whole converted line, before the main loop drops a final colon.
+  std::string analyse(std::string_view line) {
+    return std::string(analyseLine(run.lineContext, line));
+  }
+
   /// The converted line as the main loop writes it: one final colon removed.
   std::string convert(std::string_view line) {
-    analyseLine(run.lineContext, line);
-    std::string converted = run.workLine.converted;
+    std::string converted = analyse(line);
     if (!converted.empty() && converted.back() == ':') converted.pop_back();
     return converted;
   }

@@ -7,7 +7,7 @@
 
 namespace rivlet {
 
-/// Every text the analysis looks for in an upper-case copy, by index.
+/// Every text the analysis looks for in an upper-case copy of a line, by index.
 inline constexpr std::array<std::string_view, 21> kKeywordTexts = {
     // investigation rows
     "MDM:", "COM:", "VARPTR", "KEYOFF", "KEY OFF", "KEYON", "KEY ON", "ONKEY", "ON KEY", "MID$",
@@ -23,6 +23,7 @@ class KeywordSet {
   constexpr KeywordSet() = default;
   constexpr bool contains(std::size_t index) const { return (bits_ >> index) & 1u; }
   constexpr bool containsAny(KeywordSet other) const { return (bits_ & other.bits_) != 0; }
+  constexpr bool empty() const { return bits_ == 0; }
   constexpr void add(std::size_t index) { bits_ |= 1u << index; }
 
  private:
@@ -46,8 +47,9 @@ constexpr KeywordSet keywordSetOf(std::initializer_list<std::string_view> texts)
   return set;
 }
 
-/// The keywords that occur anywhere in `upper`, in one pass over it: the same answers as a
-/// substring search for each, at the cost of one.
-KeywordSet scanKeywords(std::string_view upper);
+/// The keywords that occur anywhere in the upper-case copy of `text`, found in one pass over
+/// `text` itself (in whatever case): the same answers as a substring search for each in the
+/// copy, at the cost of one.
+KeywordSet scanKeywords(std::string_view text);
 
 }  // namespace rivlet

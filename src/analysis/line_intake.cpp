@@ -1,63 +1,63 @@
 #include "analysis/line_intake.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "analysis/statement_dispatch.h"
 
 namespace rivlet {
 
-void analyseLine(LineContext& context, std::string_view sourceLine) {
-  WorkLine& line = context.line;
-  // The run reads each line straight into `text`.
-  if (sourceLine.data() != line.text.data() || sourceLine.size() != line.text.size()) {
-    line.text.assign(sourceLine);
-  }
-  line.converted.clear();
-  line.lineNumberText.clear();
-  upperTextInto(line.text, line.upperCopy);
+namespace {
 
-  const Whole firstBlank = findText(line.text, " ");
-  if (!line.text.empty()) {
-    line.lineNumberText.assign(line.text, 0,
-                               static_cast<std::size_t>(std::max<Whole>(firstBlank - 1, 0)));
-    if (static_cast<Whole>(line.lineNumberText.size()) > kLongestLineNumber) {
-      throw LineRejection(line.text);
-    }
-    // Only the first character must be a digit: "1A CLS" and "10PRI X" pass.
-    if (line.lineNumberText.empty() || line.lineNumberText[0] < '0' ||
-        line.lineNumberText[0] > '9') {
-      throw LineRejection(line.text);
-    }
-  }
+// The length of the line number: the text in front of the first blank, which must be one to
+// five characters led by a digit ("1A CLS" and "10PRI X" pass).
+std::size_t lineNumberLength(std::string_view text) {
+  const std::size_t room = std::min<std::size_t>(text.size(), kLongestLineNumber + 1);
+  const void* const blank = std::memchr(text.data(), ' ', room);
+  // No blank among the first six characters: none at all, or a number text that is too long.
+  if (blank == nullptr) throw LineRejection(std::string(text));
+  const auto length = static_cast<std::size_t>(static_cast<const char*>(blank) - text.data());
+  if (length == 0 || text[0] < '0' || text[0] > '9') throw LineRejection(std::string(text));
+  return length;
+}
+
+}  // namespace
+
+std::string_view analyseLine(LineContext& context, std::string_view sourceLine) {
+  WorkLine& line = context.line;
+  line.text = sourceLine;
+  const std::size_t numberLength = sourceLine.empty() ? 0 : lineNumberLength(sourceLine);
+  line.lineNumberText.assign(sourceLine.substr(0, numberLength));
 
   context.checkpoint = kLineCheckpoint;
-  context.console.consoleMoveTo(context.progressRow, 1);
-  context.console.consoleWrite(line.lineNumberText);
+  context.console.showAtLineStart(line.lineNumberText);
 
+  // The first piece begins after the first blank.
+  const std::size_t rest = sourceLine.empty() ? 0 : numberLength + 1;
+  line.scanPos = static_cast<Whole>(rest) + 1;
   InvestigationList& investigations = context.investigations;
-  const KeywordSet lineKeywords = scanKeywords(line.upperCopy);
   investigations.beginLine();
+  const KeywordSet lineKeywords = scanKeywords(sourceLine);
+  // A line without any keyword is neither noted nor changed: number, blank, the rest.
+  if (lineKeywords.empty()) return sourceLine.empty() ? std::string_view(" ") : sourceLine;
+
+  upperTextInto(sourceLine, line.upperCopy);
   investigations.scanInvestigations(lineKeywords);
   scanEnhancements(line.upperCopy, lineKeywords, context.enhancements);
   investigations.flushOccurrences();
-
-  line.scanPos = firstBlank + 1;
-  line.converted += line.lineNumberText;
-  line.converted += ' ';
-  const std::size_t rest = static_cast<std::size_t>(line.scanPos - 1);
-  if (rest >= line.text.size()) return;
-  // Pieces without a keyword come back unchanged, so a line without any is copied whole.
-  if (!lineKeywords.containsAny(kDispatchKeywords)) {
-    line.converted.append(line.text, rest);
-    return;
+  // Pieces without a keyword come back unchanged, so such a line converts to itself.
+  if (!lineKeywords.containsAny(kDispatchKeywords) || rest >= sourceLine.size()) {
+    return sourceLine;
   }
+
+  line.converted.assign(sourceLine.substr(0, rest));
   const DispatchKeywords keywords(lineKeywords);
-  while (line.scanPos <= static_cast<Whole>(line.text.size())) {
+  while (line.scanPos <= static_cast<Whole>(sourceLine.size())) {
     const auto first = static_cast<std::size_t>(line.scanPos - 1);
-    const std::size_t end = statementEnd(line.text, first);
+    const std::size_t end = statementEnd(sourceLine, first);
     // A piece that holds no keyword goes to the converted line as it is.
     if (!keywords.heldBy(std::string_view(line.upperCopy).substr(first, end - first))) {
-      line.converted.append(line.text, first, end - first);
+      line.converted.append(sourceLine.substr(first, end - first));
       line.scanPos = static_cast<Whole>(end) + 1;
       continue;
     }
@@ -65,6 +65,7 @@ void analyseLine(LineContext& context, std::string_view sourceLine) {
     dispatchStatement(context);
     line.converted += line.statement;
   }
+  return line.converted;
 }
 
 }  // namespace rivlet

@@ -10,9 +10,11 @@ namespace rivlet {
 inline constexpr Whole kLineCheckpoint = 85;
 inline constexpr Whole kLongestLineNumber = 5;
 
-/// Takes one source line apart and leaves the converted line in `converted`. A non-empty line
-/// whose text in front of the first blank is empty, longer than five characters or not led by
-/// a digit is refused with a `LineRejection` before anything of it is shown or written.
-void analyseLine(LineContext& context, std::string_view sourceLine);
+/// Takes one source line apart and returns the converted line: `sourceLine` itself when nothing
+/// in it changes, otherwise `converted`. `sourceLine` must stay unchanged until the next line.
+/// A non-empty line whose text in front of the first blank is empty, longer than five
+/// characters or not led by a digit is refused with a `LineRejection` before anything of it is
+/// shown or written.
+std::string_view analyseLine(LineContext& context, std::string_view sourceLine);
 
 }  // namespace rivlet

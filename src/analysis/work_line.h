@@ -6,13 +6,16 @@ namespace rivlet {
 
 /// The source line under analysis; refilled for every line.
 struct WorkLine {
-  /// The line exactly as read, without its line end. Not changed after intake.
-  Text text;
-  /// `upperText` of `text`; the same length, so its positions hold in `text`.
+  /// The line exactly as read, without its line end; it points into the caller's line, which
+  /// stays unchanged while the line is analysed.
+  std::string_view text;
+  /// `upperText` of `text`; the same length, so its positions hold in `text`. Made only for a
+  /// line that holds a keyword: no other line needs it.
   Text upperCopy;
   /// The characters in front of the first blank; stays text, never a number.
   Text lineNumberText;
-  /// The line number text, one blank, then the statement pieces as converted.
+  /// The line number text, one blank, then the statement pieces as converted; filled for a line
+  /// that holds a keyword (any other line converts to itself).
   Text converted;
   /// Position in `text` of the next character the statement splitter takes.
   Whole scanPos = 1;

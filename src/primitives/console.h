@@ -26,6 +26,14 @@ class Console {
   /// Puts the cursor in `column` of the row it stands on; `row` cannot be honoured on a
   /// console whose cursor is not addressable and only names the row meant.
   void consoleMoveTo(Whole row, Whole column);
+  /// `consoleMoveTo(row, 1)` then `consoleWrite(text)`, for a `text` without CR or LF: the
+  /// progress display of every line.
+  void showAtLineStart(std::string_view text) {
+    pending_ += '\r';
+    pending_.append(text);
+    column_ = 1 + static_cast<Whole>(text.size());
+    if (pending_.size() >= kBufferLimit || interactive_) afterAppend();
+  }
   /// Blanks up to `column`; a column already passed ends the line first.
   void tabTo(Whole column);
   /// `consoleWrite` then `consoleEndLine`.

@@ -27,6 +27,7 @@ struct TextFiles::OpenFile {
   std::vector<char> buffer;
   std::size_t position = 0;
   std::size_t filled = 0;
+  std::string carried;  // a line that does not lie whole in the buffer
   bool inputEnded = false;  // the stream gave its last byte
   bool dataEnded = false;   // a 0x1A was reached: nothing after it is ever delivered
 
@@ -163,28 +164,51 @@ void TextFiles::openForWriting(const std::string& name, int number) {
 bool TextFiles::atEnd(int number) { return readable(number).atEnd(); }
 
 void TextFiles::readLine(int number, std::string& line) {
+  line.clear();  // past the end the result is the empty text
+  line.assign(readLineView(number));
+}
+
+std::string_view TextFiles::readLineView(int number) {
   OpenFile& file = readable(number);
-  line.clear();
   if (file.atEnd()) throw Fault(fault_code::kReadPastEnd);
-  for (;;) {
-    if (!file.fill()) return;  // the last line needs no line end
-    const char* const begin = file.buffer.data() + file.position;
-    const char* const end = file.buffer.data() + file.filled;
-    const char* const stop =
-        begin + byte_scan::findLineEnd(begin, static_cast<std::size_t>(end - begin));
-    line.append(begin, stop);
-    file.position += static_cast<std::size_t>(stop - begin);
-    if (stop == end) continue;
+  const char* begin = file.buffer.data() + file.position;
+  const char* end = file.buffer.data() + file.filled;
+  const char* stop = begin + byte_scan::findLineEnd(begin, static_cast<std::size_t>(end - begin));
+  // The common case: the line and the byte after its line end are in the buffer.
+  if (end - stop >= 2) {
+    file.position += static_cast<std::size_t>(stop - begin) + 1;
     const char c = *stop;
     if (c == kEndOfData) {
       file.dataEnded = true;
-      return;
+      --file.position;
+    } else if (stop[1] == (c == kCR ? kLF : kCR)) {
+      ++file.position;
+    }
+    return {begin, static_cast<std::size_t>(stop - begin)};
+  }
+  // Refilling the buffer would overwrite the line, so it is gathered apart.
+  std::string& line = file.carried;
+  line.clear();
+  for (;;) {
+    line.append(begin, stop);
+    file.position += static_cast<std::size_t>(stop - begin);
+    if (stop == end) {
+      if (!file.fill()) return line;  // the last line needs no line end
+      begin = file.buffer.data() + file.position;
+      end = file.buffer.data() + file.filled;
+      stop = begin + byte_scan::findLineEnd(begin, static_cast<std::size_t>(end - begin));
+      continue;
+    }
+    const char c = *stop;
+    if (c == kEndOfData) {
+      file.dataEnded = true;
+      return line;
     }
     ++file.position;
     // A line end is one byte, or the pair of CR and LF in either order; never a third byte.
     const char partner = c == kCR ? kLF : kCR;
     if (file.fill() && file.buffer[file.position] == partner) ++file.position;
-    return;
+    return line;
   }
 }
 

@@ -29,6 +29,9 @@ class TextFiles {
 
   /// The next line without its line end, into `line`; fault 62 when no data is left.
   void readLine(int number, std::string& line);
+  /// The same line as a view that stays valid until the file is read again or closed: most
+  /// lines lie whole in the read buffer and are never copied.
+  std::string_view readLineView(int number);
   /// True when no line is left to read.
   bool atEnd(int number);
 

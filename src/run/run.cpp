@@ -85,13 +85,13 @@ void printBanner(ConversionRun& run) {
 }
 
 void convertSource(ConversionRun& run) {
-  WorkLine& work = run.workLine;
   while (!run.files.atEnd(kSourceFileNumber)) {
-    run.files.readLine(kSourceFileNumber, work.text);
-    analyseLine(run.lineContext, work.text);
+    // The view into the read buffer lasts until the next read, past the writing of the line.
+    const std::string_view source = run.files.readLineView(kSourceFileNumber);
+    std::string_view converted = analyseLine(run.lineContext, source);
     // One colon only: a line ending in "::" keeps one.
-    if (!work.converted.empty() && work.converted.back() == ':') work.converted.pop_back();
-    run.files.writeLine(kTargetFileNumber, work.converted);
+    if (!converted.empty() && converted.back() == ':') converted.remove_suffix(1);
+    run.files.writeLine(kTargetFileNumber, converted);
   }
 }
 

@@ -14,12 +14,14 @@
 namespace rivlet {
 namespace {
 
-// The scan must give exactly the answers of one substring search per keyword.
-void expectSameAsSearching(const std::string& upper) {
-  const KeywordSet found = scanKeywords(upper);
+// The scan must give exactly the answers of one substring search per keyword in the
+// upper-case copy, whatever the case of the text it reads.
+void expectSameAsSearching(const std::string& text) {
+  const KeywordSet found = scanKeywords(text);
+  const std::string upper = upperText(text);
   for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
     EXPECT_EQ(found.contains(k), upper.find(kKeywordTexts[k]) != std::string::npos)
-        << "keyword " << kKeywordTexts[k] << " in «" << upper << "»";
+        << "keyword " << kKeywordTexts[k] << " in «" << text << "»";
   }
 }
 
@@ -43,6 +45,11 @@ TEST(ScanKeywords, AgreesWithSearchingForEachKeyword) {
       std::string("PO\0KE", 5),
       "MAXRAMAXRAM",
       "CALLCALCALL",
+      // Either case, and the bytes that differ from a letter only in the case bit.
+      "print@1,x:pOkE 1,2:a=peek(3):himem:Call 4",
+      "key off:Key On:on key:mid$:chr$(200):line:loadm:savem:maxram:varptr:mdm:com:",
+      "PRINT`1:POKE\x80:PRIN\xD4@:\xD0OKE:P\xCFKE:MDM\x1A:KEY`ON:KEY\x7FOFF:PRINT\x60@:MDM\x3A",
+      "pRINT @pRINT@",
   };
   for (const std::string& line : lines) expectSameAsSearching(line);
 }
@@ -56,7 +63,9 @@ TEST(ScanKeywords, AgreesOnEveryLineOfTheCorpus) {
     while (start < bytes.size()) {
       auto end = bytes.find_first_of("\r\n", start);
       if (end == std::string::npos) end = bytes.size();
-      expectSameAsSearching(upperText(std::string_view(bytes).substr(start, end - start)));
+      const std::string_view line = std::string_view(bytes).substr(start, end - start);
+      expectSameAsSearching(std::string(line));
+      expectSameAsSearching(upperText(line));
       start = end + 1;
     }
   }

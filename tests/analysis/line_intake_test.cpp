@@ -51,8 +51,8 @@ TEST(LineIntake, AcceptsLinesThatBeginWithANumberTextAndKeepsTheRest) {
 
 TEST(LineIntake, UpperCopyHasTheLengthOfTheLine) {
   LineHarness harness;
-  harness.convert("10 print \"abc\xE9\"");
-  EXPECT_EQ(harness.run.workLine.upperCopy, "10 PRINT \"ABC\xE9\"");
+  harness.convert("10 print mid$(\"abc\xE9\",1)");
+  EXPECT_EQ(harness.run.workLine.upperCopy, "10 PRINT MID$(\"ABC\xE9\",1)");
 }
 
 TEST(LineIntake, TheFirstPieceBeginsWithTheSecondBlank) {

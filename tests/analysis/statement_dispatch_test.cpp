@@ -162,8 +162,7 @@ TEST(NextStatement, ConvertsAMegabyteOfColonsAndOfThens) {
 TEST(NextStatement, PiecesJoinBackToTheLine) {
   LineHarness harness;
   const std::string_view line = "10 IF A THEN B:C ELSE D:E:";
-  harness.convert(line);
-  EXPECT_EQ(harness.run.workLine.converted, line);
+  EXPECT_EQ(harness.analyse(line), line);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -198,8 +197,7 @@ TEST(DispatchStatement, NeverTranslatesThePeeksWrittenForHimem) {
 
 TEST(DispatchStatement, NeverOffersThePokesWrittenForCallToThePokeConversion) {
   LineHarness harness("100,200\r\n63911,1\r\n63912,2\r\n63913,3\r\n44,4\r\n5,6\r\n");
-  harness.convert("10 CALL 100,5,300");
-  EXPECT_EQ(harness.run.workLine.converted, "10 POKE63912,44:POKE63913,1:POKE63911,5:EXEC200 ");
+  EXPECT_EQ(harness.analyse("10 CALL 100,5,300"), "10 POKE63912,44:POKE63913,1:POKE63911,5:EXEC200 ");
   EXPECT_EQ(harness.run.counters.callCount, 1);
   EXPECT_EQ(harness.run.counters.pokeCount, 0);
   EXPECT_EQ(harness.report(), "");
@@ -270,9 +268,7 @@ TEST(DispatchStatement, DispatchesKeywordsInsideStringsRemarksAndLongerWords) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     LineHarness harness("100,200\r\n61000,62500\r\n");
-    EXPECT_EQ(harness.run.workLine.converted, "");
-    harness.convert(row.line);
-    EXPECT_EQ(harness.run.workLine.converted, row.target);
+    EXPECT_EQ(harness.analyse(row.line), row.target);
     EXPECT_EQ(harness.report(), row.reportEntry.empty() ? "" : section({row.reportEntry}));
   }
 }
@@ -293,8 +289,7 @@ TEST(DispatchStatement, FindsKeywordsThatFollowAPartOfThemselves) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     LineHarness harness("100,200\r\n61000,62500\r\n");
-    harness.convert(row.line);
-    EXPECT_EQ(harness.run.workLine.converted, row.target);
+    EXPECT_EQ(harness.analyse(row.line), row.target);
     EXPECT_EQ(harness.report(), "");
   }
 }

@@ -37,8 +37,7 @@ void expectConversions(const std::optional<std::string>& table, const std::vecto
   for (const Row& row : rows) {
     SCOPED_TRACE("«" + row.piece + "»" + (table ? " with «" + *table + "»" : " without a table"));
     LineHarness harness(table);
-    harness.convert("10 " + row.piece);
-    EXPECT_EQ(harness.run.workLine.converted, row.converted);
+    EXPECT_EQ(harness.analyse("10 " + row.piece), row.converted);
     EXPECT_EQ(harness.run.counters.callCount, row.callCount);
     EXPECT_EQ(harness.run.counters.pokeCount, 0);
     const std::string expected = section(row.reportEntries);
@@ -139,11 +138,9 @@ TEST(ConvertCall, ArgumentsThatDoNotBeginWithADigitGiveAddressZero) {
 TEST(ConvertCall, ATableGoneAtTheFirstLookupIsReportedAsMissing) {
   LineHarness harness(kTable);
   harness.files.find("NEC100.DAT")->openReadFault = 53;
-  harness.convert("10 CALL 100:");
-  EXPECT_EQ(harness.run.workLine.converted, "10 CALL 100:");
+  EXPECT_EQ(harness.analyse("10 CALL 100:"), "10 CALL 100:");
   EXPECT_TRUE(harness.run.tableMissing);
-  harness.convert("20 CALL 100");
-  EXPECT_EQ(harness.run.workLine.converted, "20 CALL 100 ");
+  EXPECT_EQ(harness.analyse("20 CALL 100"), "20 CALL 100 ");
   EXPECT_EQ(harness.run.counters.callCount, 0);
   EXPECT_EQ(harness.report(),
             section({" Line 10 --  CALL 100 -- Can't translate, no translation table exists!",
