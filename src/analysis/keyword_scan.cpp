@@ -80,9 +80,11 @@ bool beginsPair(const unsigned char* at) {
   return ((kTables.beginsPair[pair >> 6] >> (pair & 63)) & 1) != 0;
 }
 
-// Adds every keyword that begins at `at`, with `room` (at least four) bytes from there on.
+// Hands every keyword that begins at `at`, with `room` (at least four) bytes from there on, to
+// `onMatch`.
+template <typename OnMatch>
 [[gnu::always_inline]] inline void checkAt(const unsigned char* at, std::size_t room,
-                                           KeywordSet& found) {
+                                           OnMatch& onMatch) {
   std::uint32_t four;
   std::memcpy(&four, at, sizeof four);
   if constexpr (std::endian::native == std::endian::big) four = __builtin_bswap32(four);
@@ -94,7 +96,7 @@ bool beginsPair(const unsigned char* at) {
     if (size > room) continue;
     std::size_t j = kShortest;
     while (j < size && (at[j] | kTables.caseBits[k][j]) == kTables.small[k][j]) ++j;
-    if (j == size) found.add(k);
+    if (j == size) onMatch(k);
   }
 }
 
@@ -124,21 +126,24 @@ bool beginsPair(const unsigned char* at) {
 }
 #endif
 
-}  // namespace
-
-KeywordSet scanKeywords(std::string_view text) {
-  KeywordSet found;
+// Calls `onMatch(keyword, position)` for every occurrence, in order of position.
+template <typename OnMatch>
+[[gnu::always_inline]] inline void scan(std::string_view text, OnMatch onMatch) {
   const std::size_t size = text.size();
-  if (size < kShortest) return found;
+  if (size < kShortest) return;
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t lastStart = size - kShortest;
   std::size_t i = 0;
+  auto checkPosition = [&](std::size_t at) {
+    auto matchHere = [&](std::size_t k) { onMatch(k, at); };
+    checkAt(bytes + at, size - at, matchHere);
+  };
 #if defined(__SSE2__)
   auto checkMask = [&](unsigned mask, std::size_t base) {
     while (mask != 0) {
       const std::size_t at = base + static_cast<std::size_t>(__builtin_ctz(mask));
       mask &= mask - 1;
-      if (at <= lastStart) checkAt(bytes + at, size - at, found);
+      if (at <= lastStart) checkPosition(at);
     }
   };
   const __m128i caseBit = _mm_set1_epi8(static_cast<char>(kCaseBit));
@@ -153,12 +158,29 @@ KeywordSet scanKeywords(std::string_view text) {
     const std::size_t at = size - 17;
     checkMask(static_cast<unsigned>(pairMask(loadAt(at), loadAt(at + 1))) & (~0u << (i - at)),
               at);
-    return found;
+    return;
   }
 #endif
   for (; i <= lastStart; ++i) {
-    if (beginsPair(bytes + i)) checkAt(bytes + i, size - i, found);
+    if (beginsPair(bytes + i)) checkPosition(i);
   }
+}
+
+}  // namespace
+
+KeywordSet scanKeywords(std::string_view text) {
+  KeywordSet found;
+  scan(text, [&](std::size_t k, std::size_t) { found.add(k); });
+  return found;
+}
+
+KeywordSet scanKeywords(std::string_view text, KeywordSet listed, KeywordMatches& matches) {
+  KeywordSet found;
+  matches.clear();
+  scan(text, [&](std::size_t k, std::size_t at) {
+    found.add(k);
+    if (listed.contains(k)) matches.add(k, at);
+  });
   return found;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 namespace rivlet {
 
@@ -47,9 +48,42 @@ constexpr KeywordSet keywordSetOf(std::initializer_list<std::string_view> texts)
   return set;
 }
 
+/// Where keywords begin in a line, in order of position. It holds a bounded number of them, so
+/// that a huge line of keywords costs no more than its own size; past that, `complete` is false
+/// and the ones after the last held must be searched for.
+class KeywordMatches {
+ public:
+  static constexpr std::size_t kMostHeld = 1024;
+  struct Match {
+    std::size_t position;  // 0-based
+    std::size_t keyword;
+  };
+
+  void clear() {
+    held_.clear();
+    complete_ = true;
+  }
+  void add(std::size_t keyword, std::size_t position) {
+    if (held_.size() < kMostHeld) {
+      held_.push_back({position, keyword});
+    } else {
+      complete_ = false;
+    }
+  }
+  const std::vector<Match>& held() const { return held_; }
+  bool complete() const { return complete_; }
+
+ private:
+  std::vector<Match> held_;
+  bool complete_ = true;
+};
+
 /// The keywords that occur anywhere in the upper-case copy of `text`, found in one pass over
 /// `text` itself (in whatever case): the same answers as a substring search for each in the
 /// copy, at the cost of one.
 KeywordSet scanKeywords(std::string_view text);
+/// `scanKeywords`, which also lists where each keyword of `listed` occurs (every occurrence,
+/// overlapping ones too) in `matches`.
+KeywordSet scanKeywords(std::string_view text, KeywordSet listed, KeywordMatches& matches);
 
 }  // namespace rivlet

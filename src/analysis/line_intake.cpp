@@ -21,6 +21,16 @@ std::size_t lineNumberLength(std::string_view text) {
   return length;
 }
 
+// The dispatch keywords of `lineKeywords` in the upper-case copy of a piece, searched for.
+void notePieceKeywords(std::string_view upperPiece, KeywordSet lineKeywords,
+                       PieceKeywords& piece) {
+  for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+    if (!kDispatchKeywords.contains(k) || !lineKeywords.contains(k)) continue;
+    const std::size_t found = upperPiece.find(kKeywordTexts[k]);
+    if (found != std::string_view::npos) piece.note(k, static_cast<Whole>(found) + 1);
+  }
+}
+
 }  // namespace
 
 std::string_view analyseLine(LineContext& context, std::string_view sourceLine) {
@@ -37,7 +47,8 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine) 
   line.scanPos = static_cast<Whole>(rest) + 1;
   InvestigationList& investigations = context.investigations;
   investigations.beginLine();
-  const KeywordSet lineKeywords = scanKeywords(sourceLine);
+  KeywordMatches& matches = context.keywordMatches;
+  const KeywordSet lineKeywords = scanKeywords(sourceLine, kDispatchKeywords, matches);
   // A line without any keyword is neither noted nor changed: number, blank, the rest.
   if (lineKeywords.empty()) return sourceLine.empty() ? std::string_view(" ") : sourceLine;
 
@@ -51,18 +62,36 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine) 
   }
 
   line.converted.assign(sourceLine.substr(0, rest));
-  const DispatchKeywords keywords(lineKeywords);
+  const std::vector<KeywordMatches::Match>& held = matches.held();
+  // Past the last match held, a piece is searched instead.
+  const std::size_t knownUpTo = matches.complete() ? sourceLine.size() : held.back().position;
+  std::size_t next = 0;
+  PieceKeywords piece;
   while (line.scanPos <= static_cast<Whole>(sourceLine.size())) {
     const auto first = static_cast<std::size_t>(line.scanPos - 1);
     const std::size_t end = statementEnd(sourceLine, first);
+    piece.clear();
+    if (end <= knownUpTo) {
+      while (next < held.size() && held[next].position < first) ++next;
+      for (; next < held.size() && held[next].position < end; ++next) {
+        const KeywordMatches::Match match = held[next];
+        // A keyword that runs on past a cut before THEN or ELSE is in neither piece.
+        if (match.position + kKeywordTexts[match.keyword].size() <= end) {
+          piece.note(match.keyword, static_cast<Whole>(match.position - first) + 1);
+        }
+      }
+    } else {
+      notePieceKeywords(std::string_view(line.upperCopy).substr(first, end - first), lineKeywords,
+                        piece);
+    }
     // A piece that holds no keyword goes to the converted line as it is.
-    if (!keywords.heldBy(std::string_view(line.upperCopy).substr(first, end - first))) {
+    if (piece.empty()) {
       line.converted.append(sourceLine.substr(first, end - first));
       line.scanPos = static_cast<Whole>(end) + 1;
       continue;
     }
     takeStatement(line, end);
-    dispatchStatement(context);
+    dispatchStatement(context, piece);
     line.converted += line.statement;
   }
   return line.converted;

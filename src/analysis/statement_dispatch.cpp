@@ -42,50 +42,45 @@ void takeStatement(WorkLine& line, std::size_t end) {
   line.scanPos = static_cast<Whole>(end) + 1;
 }
 
-DispatchKeywords::DispatchKeywords(KeywordSet lineKeywords) {
-  static constexpr auto kIndices = [] {
-    std::array<std::size_t, 6> indices{};
-    std::size_t n = 0;
-    for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-      if (kDispatchKeywords.contains(k)) indices[n++] = k;
+void dispatchStatement(LineContext& context, const PieceKeywords& piece) {
+  static constexpr auto kRowKeywords = [] {
+    std::array<std::array<std::size_t, 2>, kDispatchOrder.size()> indices{};
+    for (std::size_t r = 0; r < kDispatchOrder.size(); ++r) {
+      indices[r][0] = keywordIndex(kDispatchOrder[r].keyword);
+      indices[r][1] = kDispatchOrder[r].alternative.empty()
+                          ? indices[r][0]
+                          : keywordIndex(kDispatchOrder[r].alternative);
     }
     return indices;
   }();
-  for (const std::size_t k : kIndices) {
-    if (lineKeywords.contains(k)) texts_[count_++] = kKeywordTexts[k];
-  }
-}
-
-bool DispatchKeywords::heldBy(std::string_view upperPiece) const {
-  for (std::size_t i = 0; i < count_; ++i) {
-    if (upperPiece.find(texts_[i]) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-void dispatchStatement(LineContext& context) {
   WorkLine& line = context.line;
-  Text& upper = context.upperStatement;
-  // The piece is a stretch of the line as read, so its upper-case copy is a stretch of the
-  // line's; `scanPos` is already past the piece.
-  const auto end = static_cast<std::size_t>(line.scanPos - 1);
-  if (end <= line.upperCopy.size() && end >= line.statement.size() &&
-      std::string_view(line.text).substr(end - line.statement.size(), line.statement.size()) ==
-          line.statement) {
-    upper.assign(line.upperCopy, end - line.statement.size(), line.statement.size());
-  } else {
-    upperTextInto(line.statement, upper);
-  }
-  for (const DispatchRow& row : kDispatchOrder) {
-    Whole position = findText(upper, row.keyword);
-    if (position == 0 && !row.alternative.empty()) position = findText(upper, row.alternative);
+  // Until a conversion has rewritten the piece, what the line's scan found holds; after that
+  // the piece is scanned again, and searched only for the keywords it then holds.
+  bool rewritten = false;
+  KeywordSet present;
+  bool upperMade = false;
+  for (std::size_t r = 0; r < kDispatchOrder.size(); ++r) {
+    const DispatchRow& row = kDispatchOrder[r];
+    Whole position = 0;
+    if (!rewritten) {
+      position = piece.positionOf(kRowKeywords[r][0]);
+      if (position == 0) position = piece.positionOf(kRowKeywords[r][1]);
+    } else if (present.contains(kRowKeywords[r][0]) || present.contains(kRowKeywords[r][1])) {
+      Text& upper = context.upperStatement;
+      if (!upperMade) upperTextInto(line.statement, upper);
+      upperMade = true;
+      position = findText(upper, row.keyword);
+      if (position == 0 && !row.alternative.empty()) position = findText(upper, row.alternative);
+    }
     if (position == 0) continue;
     const Conversion conversion = context.conversions.*row.conversion;
     if (conversion == nullptr) continue;
     line.keywordPos = position;
     conversion(context);
     // The later rows search the piece as this conversion left it.
-    upperTextInto(line.statement, upper);
+    rewritten = true;
+    upperMade = false;
+    present = scanKeywords(line.statement);
   }
 }
 

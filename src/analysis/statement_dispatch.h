@@ -37,22 +37,33 @@ std::size_t statementEnd(std::string_view text, std::size_t first);
 /// `nextStatement` for a piece whose end (`statementEnd` of `scanPos`) is known already.
 void takeStatement(WorkLine& line, std::size_t end);
 
-/// The dispatch keywords of a line, as searched for in its pieces.
-class DispatchKeywords {
+/// The dispatch keywords that stand wholly inside one piece of a line, each with the 1-based
+/// position in the piece of its first occurrence: what searching the piece's upper-case copy
+/// for each would give.
+class PieceKeywords {
  public:
-  /// The dispatch keywords that `lineKeywords` holds.
-  explicit DispatchKeywords(KeywordSet lineKeywords);
-  /// True when `upperPiece` holds one of them.
-  bool heldBy(std::string_view upperPiece) const;
+  void clear() { present_ = KeywordSet(); }
+  bool empty() const { return present_.empty(); }
+  /// The first occurrence noted for a keyword is the one kept.
+  void note(std::size_t keyword, Whole position) {
+    if (present_.contains(keyword)) return;
+    present_.add(keyword);
+    positions_[keyword] = position;
+  }
+  /// 0 when the keyword is not in the piece.
+  Whole positionOf(std::size_t keyword) const {
+    return present_.contains(keyword) ? positions_[keyword] : 0;
+  }
 
  private:
-  std::array<std::string_view, 6> texts_{};
-  std::size_t count_ = 0;
+  KeywordSet present_;
+  std::array<Whole, kKeywordTexts.size()> positions_{};
 };
 
 /// Offers `statement` to the conversions in the dispatch order, each at most once, each on
-/// the piece as the earlier ones left it.
-void dispatchStatement(LineContext& context);
+/// the piece as the earlier ones left it; `piece` holds the keywords of the piece as it was
+/// taken from the line.
+void dispatchStatement(LineContext& context, const PieceKeywords& piece);
 
 /// The keywords of the dispatch: a line without any of them needs no dispatch at all.
 inline constexpr KeywordSet kDispatchKeywords =

@@ -285,6 +285,10 @@ TEST(DispatchStatement, FindsKeywordsThatFollowAPartOfThemselves) {
       {"10 A=PEPEEK(61000)", "10 A=PEPEEK(62500)"},
       {"10 A=HIHIMEM", "10 A=HI(PEEK(62340)+PEEK(62341)*256)"},
       {"10 CACALL 100", "10 CAEXEC200 "},
+      // A keyword cut through by the piece's end is in neither piece.
+      {"10 IF A THEN POKELSE 61000", "10 IF A THEN POKELSE 61000"},
+      {"10 X=HIMEMELSE 1", "10 X=(PEEK(62340)+PEEK(62341)*256)ELSE 1"},
+      {"10 IF A THEN PRINT@0,1 ELSEPOKE 61000,1", "10 IF A THEN LOCATE0,0:PRINT1 ELSEPOKE 62500,1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -309,6 +313,27 @@ TEST(DispatchStatement, CallsEachConversionOncePerPiece) {
   EXPECT_EQ(harness.run.counters.pokeCount, 2);
   EXPECT_EQ(harness.convert("20 POKE 61000,1;POKE 61000,2"), "20 POKE 62500,1;POKE 62500,2");
   EXPECT_EQ(harness.run.counters.pokeCount, 3);
+}
+
+TEST(DispatchStatement, ConvertsEveryPieceOfALineOfThousandsOfKeywords) {
+  // More keywords than the line's scan keeps positions for: the pieces after those are searched.
+  LineHarness harness("61000,62500\r\n");
+  std::string line = "10 ";
+  std::string target = "10 ";
+  const int count = 3000;
+  for (int i = 0; i < count; ++i) {
+    line += "POKE 61000,1:PRINT@5,X:A=pEEK(61000)+HIMEM:";
+    target += "POKE 62500,1:LOCATE5,0:PRINTX:A=pEEK(62500)+(PEEK(62340)+PEEK(62341)*256):";
+  }
+  line += "CALL 61000";
+  target += "EXEC62500 ";
+  EXPECT_EQ(harness.convert(line), target);
+  EXPECT_EQ(harness.run.counters.pokeCount, count);
+  EXPECT_EQ(harness.run.counters.printAtCount, count);
+  EXPECT_EQ(harness.run.counters.peekCount, count);
+  EXPECT_EQ(harness.run.counters.himemCount, count);
+  EXPECT_EQ(harness.run.counters.callCount, 1);
+  EXPECT_EQ(harness.report(), "");
 }
 
 // statementEnd finds cuts through other letters than the plain character loop: compare the two
