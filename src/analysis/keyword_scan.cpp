@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define RIVLET_NIBBLE_FILTER 1
+#endif
 
 namespace rivlet {
 
@@ -35,6 +39,14 @@ struct ScanTables {
   std::array<std::array<unsigned char, kLongest>, kKeywordTexts.size()> caseBits{};
   std::array<std::array<std::uint8_t, kMaxPerFirstByte>, 256> byFirstByte{};
   std::array<std::uint8_t, 256> countByFirstByte{};
+  // Up to eight groups of first letters that share their second letters. A byte's groups as a
+  // first (second) byte are the AND of the entries for its low and its high four bits; a pair
+  // may begin a keyword only when the two share a group. The products of four-bit halves may
+  // take in a few more bytes than the letters, never fewer.
+  std::array<unsigned char, 16> firstLow{};
+  std::array<unsigned char, 16> firstHigh{};
+  std::array<unsigned char, 16> secondLow{};
+  std::array<unsigned char, 16> secondHigh{};
 };
 
 constexpr unsigned pairOf(unsigned char first, unsigned char second) {
@@ -70,6 +82,30 @@ constexpr ScanTables makeScanTables() {
     tables.prefix[k] = prefix;  // little-endian byte order
     tables.prefixCase[k] = prefixCase;
   }
+  // The second letters of each first letter, as a set of 32 bits (small letters only).
+  std::array<std::uint32_t, 256> seconds{};
+  for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+    seconds[tables.small[k][0]] |= std::uint32_t{1} << (tables.small[k][1] - 'a');
+  }
+  std::array<std::uint32_t, 8> groupSeconds{};
+  std::size_t groups = 0;
+  for (unsigned first = 0; first < 256; ++first) {
+    if (seconds[first] == 0) continue;
+    std::size_t g = 0;
+    while (g < groups && groupSeconds[g] != seconds[first]) ++g;
+    if (g == groups) {
+      if (groups == groupSeconds.size()) throw "more than eight groups of first letters";
+      groupSeconds[groups++] = seconds[first];
+    }
+    const auto bit = static_cast<unsigned char>(1u << g);
+    tables.firstLow[first & 15] |= bit;
+    tables.firstHigh[first >> 4] |= bit;
+    for (unsigned second = 0; second < 26; ++second) {
+      if (((seconds[first] >> second) & 1) == 0) continue;
+      tables.secondLow[('a' + second) & 15] |= bit;
+      tables.secondHigh[('a' + second) >> 4] |= bit;
+    }
+  }
   return tables;
 }
 
@@ -104,7 +140,7 @@ template <typename OnMatch>
 // One bit for each of the 16 positions whose pair of bytes begins some keyword; `v0` and `v1`
 // hold the bytes with their case bits set. The letters are those of the keyword table; the
 // tests compare the result with a search for each keyword.
-[[gnu::always_inline]] inline int pairMask(__m128i v0, __m128i v1) {
+[[gnu::always_inline]] inline unsigned pairMaskSse2(__m128i v0, __m128i v1) {
   auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
   const __m128i secondA = eq(v1, 'a');
   const __m128i secondI = eq(v1, 'i');
@@ -122,65 +158,180 @@ template <typename OnMatch>
   hits = _mm_or_si128(
       hits, _mm_and_si128(eq(v0, 'p'), _mm_or_si128(_mm_or_si128(eq(v1, 'r'), secondO), secondE)));
   hits = _mm_or_si128(hits, _mm_and_si128(eq(v0, 'h'), secondI));
-  return _mm_movemask_epi8(hits);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
+struct Sse2Pairs {
+  static constexpr std::size_t kWidth = 16;
+  [[gnu::always_inline]] static unsigned mask(const unsigned char* at) {
+    const __m128i caseBit = _mm_set1_epi8(static_cast<char>(kCaseBit));
+    const __m128i v0 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), caseBit);
+    const __m128i v1 =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), caseBit);
+    return pairMaskSse2(v0, v1);
+  }
+};
+#endif
+
+// Hands every keyword at `at` to `onMatch(keyword, position)`.
+template <typename OnMatch>
+[[gnu::always_inline]] inline void checkPosition(const unsigned char* bytes, std::size_t size,
+                                                 std::size_t at, OnMatch& onMatch) {
+  struct Here {
+    OnMatch& onMatch;
+    std::size_t at;
+    void operator()(std::size_t k) const { onMatch(k, at); }
+  } here{onMatch, at};
+  checkAt(bytes + at, size - at, here);
+}
+
+// Positions one at a time, from `i` on; for short texts and machines without vectors.
+template <typename OnMatch>
+[[gnu::always_inline]] inline void scanBytes(const unsigned char* bytes, std::size_t size,
+                                             std::size_t i, OnMatch& onMatch) {
+  if (size < kShortest) return;
+  for (; i <= size - kShortest; ++i) {
+    if (beginsPair(bytes + i)) checkPosition(bytes, size, i, onMatch);
+  }
+}
+
+// `Pairs::mask` gives one bit for each of the `kWidth` positions from `at` whose pair may begin
+// a keyword (more are allowed, none fewer); it reads `kWidth` + 1 bytes.
+// Meant to be flattened into its caller, whose target options the pair mask may need.
+template <typename Pairs, typename OnMatch>
+void scanVectors(const unsigned char* bytes, std::size_t size, OnMatch& onMatch) {
+  constexpr std::size_t kWidth = Pairs::kWidth;
+  if (size < kWidth + 1) {
+    scanBytes(bytes, size, 0, onMatch);
+    return;
+  }
+  const std::size_t lastStart = size - kShortest;
+  std::size_t i = 0;
+  for (;; i += kWidth) {
+    const bool last = i + kWidth + 1 > size;
+    // The last stretch overlaps what was looked at already; those positions are masked off.
+    const std::size_t base = last ? size - kWidth - 1 : i;
+    auto mask = static_cast<std::uint32_t>(Pairs::mask(bytes + base));
+    if (last) mask &= ~std::uint32_t{0} << (i - base);
+    while (mask != 0) {
+      const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(mask));
+      mask &= mask - 1;
+      if (at <= lastStart) checkPosition(bytes, size, at, onMatch);
+    }
+    if (last || i + kWidth > lastStart) return;
+  }
+}
+
+#if defined(__SSE2__)
+template <typename OnMatch>
+[[gnu::flatten]] void scanSse2(const unsigned char* bytes, std::size_t size, OnMatch& onMatch) {
+  scanVectors<Sse2Pairs>(bytes, size, onMatch);
 }
 #endif
 
-// Calls `onMatch(keyword, position)` for every occurrence, in order of position.
+#if defined(RIVLET_NIBBLE_FILTER)
+// The groups of the 16 bytes at `at` as first and as second bytes of a pair, through the
+// four-bit tables; the byte shuffle needs SSSE3, which only some x86 machines have.
+struct NibblePairs {
+  static constexpr std::size_t kWidth = 16;
+  [[gnu::target("ssse3")]] static unsigned mask(const unsigned char* at) {
+    const __m128i caseBit = _mm_set1_epi8(static_cast<char>(kCaseBit));
+    const __m128i low4 = _mm_set1_epi8(0x0F);
+    auto table = [](const std::array<unsigned char, 16>& t) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
+    };
+    const __m128i v0 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), caseBit);
+    const __m128i v1 =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), caseBit);
+    const __m128i first = _mm_and_si128(
+        _mm_shuffle_epi8(table(kTables.firstLow), _mm_and_si128(v0, low4)),
+        _mm_shuffle_epi8(table(kTables.firstHigh), _mm_and_si128(_mm_srli_epi16(v0, 4), low4)));
+    const __m128i second = _mm_and_si128(
+        _mm_shuffle_epi8(table(kTables.secondLow), _mm_and_si128(v1, low4)),
+        _mm_shuffle_epi8(table(kTables.secondHigh), _mm_and_si128(_mm_srli_epi16(v1, 4), low4)));
+    const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(first, second), _mm_setzero_si128());
+    return ~static_cast<unsigned>(_mm_movemask_epi8(none)) & 0xFFFFu;
+  }
+};
+
 template <typename OnMatch>
-[[gnu::always_inline]] inline void scan(std::string_view text, OnMatch onMatch) {
-  const std::size_t size = text.size();
-  if (size < kShortest) return;
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t lastStart = size - kShortest;
-  std::size_t i = 0;
-  auto checkPosition = [&](std::size_t at) {
-    auto matchHere = [&](std::size_t k) { onMatch(k, at); };
-    checkAt(bytes + at, size - at, matchHere);
-  };
-#if defined(__SSE2__)
-  auto checkMask = [&](unsigned mask, std::size_t base) {
-    while (mask != 0) {
-      const std::size_t at = base + static_cast<std::size_t>(__builtin_ctz(mask));
-      mask &= mask - 1;
-      if (at <= lastStart) checkPosition(at);
-    }
-  };
-  const __m128i caseBit = _mm_set1_epi8(static_cast<char>(kCaseBit));
-  auto loadAt = [&](std::size_t at) {
-    return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), caseBit);
-  };
-  for (; i + 17 <= size; i += 16) {
-    checkMask(static_cast<unsigned>(pairMask(loadAt(i), loadAt(i + 1))), i);
-  }
-  if (size >= 17 && i <= lastStart) {
-    // The last seventeen bytes, overlapping what was looked at already.
-    const std::size_t at = size - 17;
-    checkMask(static_cast<unsigned>(pairMask(loadAt(at), loadAt(at + 1))) & (~0u << (i - at)),
-              at);
-    return;
-  }
+[[gnu::target("ssse3"), gnu::flatten]] void scanNibbles(const unsigned char* bytes,
+                                                        std::size_t size, OnMatch& onMatch) {
+  scanVectors<NibblePairs>(bytes, size, onMatch);
+}
+
+bool machineHasNibbleFilter() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
 #endif
-  for (; i <= lastStart; ++i) {
-    if (beginsPair(bytes + i)) checkPosition(i);
+
+template <typename OnMatch>
+void scanWith(KeywordFilter filter, std::string_view text, OnMatch& onMatch) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  switch (filter) {
+#if defined(RIVLET_NIBBLE_FILTER)
+    case KeywordFilter::kNibbles:
+      scanNibbles(bytes, text.size(), onMatch);
+      return;
+#endif
+#if defined(__SSE2__)
+    case KeywordFilter::kSse2:
+      scanSse2(bytes, text.size(), onMatch);
+      return;
+#endif
+    default:
+      scanBytes(bytes, text.size(), 0, onMatch);
+      return;
   }
 }
 
 }  // namespace
 
-KeywordSet scanKeywords(std::string_view text) {
+bool keywordFilterAvailable(KeywordFilter filter) {
+  switch (filter) {
+    case KeywordFilter::kBytes:
+      return true;
+    case KeywordFilter::kSse2:
+#if defined(__SSE2__)
+      return true;
+#else
+      return false;
+#endif
+    case KeywordFilter::kNibbles:
+#if defined(RIVLET_NIBBLE_FILTER)
+      return machineHasNibbleFilter();
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+KeywordFilter bestKeywordFilter() {
+  static const KeywordFilter best =
+      keywordFilterAvailable(KeywordFilter::kNibbles) ? KeywordFilter::kNibbles
+      : keywordFilterAvailable(KeywordFilter::kSse2)  ? KeywordFilter::kSse2
+                                                      : KeywordFilter::kBytes;
+  return best;
+}
+
+KeywordSet scanKeywords(std::string_view text, KeywordFilter filter) {
   KeywordSet found;
-  scan(text, [&](std::size_t k, std::size_t) { found.add(k); });
+  auto onMatch = [&](std::size_t k, std::size_t) { found.add(k); };
+  scanWith(filter, text, onMatch);
   return found;
 }
 
-KeywordSet scanKeywords(std::string_view text, KeywordSet listed, KeywordMatches& matches) {
+KeywordSet scanKeywords(std::string_view text, KeywordSet listed, KeywordMatches& matches,
+                        KeywordFilter filter) {
   KeywordSet found;
   matches.clear();
-  scan(text, [&](std::size_t k, std::size_t at) {
+  auto onMatch = [&](std::size_t k, std::size_t at) {
     found.add(k);
     if (listed.contains(k)) matches.add(k, at);
-  });
+  };
+  scanWith(filter, text, onMatch);
   return found;
 }
 

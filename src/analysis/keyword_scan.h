@@ -48,6 +48,16 @@ constexpr KeywordSet keywordSetOf(std::initializer_list<std::string_view> texts)
   return set;
 }
 
+/// How the scan passes over the positions where no keyword can begin. All give the same
+/// answers; the fastest the machine has is the default, and the tests try every one.
+enum class KeywordFilter {
+  kBytes,    // one position at a time
+  kSse2,     // sixteen at a time, by comparing with each letter
+  kNibbles,  // sixteen at a time, by four-bit table lookups (x86 machines with SSSE3)
+};
+bool keywordFilterAvailable(KeywordFilter filter);
+KeywordFilter bestKeywordFilter();
+
 /// Where keywords begin in a line, in order of position. It holds a bounded number of them, so
 /// that a huge line of keywords costs no more than its own size; past that, `complete` is false
 /// and the ones after the last held must be searched for.
@@ -81,9 +91,10 @@ class KeywordMatches {
 /// The keywords that occur anywhere in the upper-case copy of `text`, found in one pass over
 /// `text` itself (in whatever case): the same answers as a substring search for each in the
 /// copy, at the cost of one.
-KeywordSet scanKeywords(std::string_view text);
+KeywordSet scanKeywords(std::string_view text, KeywordFilter filter = bestKeywordFilter());
 /// `scanKeywords`, which also lists where each keyword of `listed` occurs (every occurrence,
 /// overlapping ones too) in `matches`.
-KeywordSet scanKeywords(std::string_view text, KeywordSet listed, KeywordMatches& matches);
+KeywordSet scanKeywords(std::string_view text, KeywordSet listed, KeywordMatches& matches,
+                        KeywordFilter filter = bestKeywordFilter());
 
 }  // namespace rivlet

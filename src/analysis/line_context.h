@@ -41,8 +41,6 @@ struct LineContext {
   ConversionSet conversions;
   /// Where the dispatch keywords stand in the line; kept for its storage.
   KeywordMatches keywordMatches{};
-  /// The dispatch's upper-case copy of a rewritten piece it searches; kept for its storage.
-  Text upperStatement{};
   /// Where a conversion builds its new statement before swapping it in; kept between pieces so
   /// that its storage is reused.
   Text scratch{};

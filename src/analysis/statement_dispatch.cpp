@@ -55,32 +55,26 @@ void dispatchStatement(LineContext& context, const PieceKeywords& piece) {
   }();
   WorkLine& line = context.line;
   // Until a conversion has rewritten the piece, what the line's scan found holds; after that
-  // the piece is scanned again, and searched only for the keywords it then holds.
+  // the rewritten piece is searched.
   bool rewritten = false;
-  KeywordSet present;
-  bool upperMade = false;
   for (std::size_t r = 0; r < kDispatchOrder.size(); ++r) {
     const DispatchRow& row = kDispatchOrder[r];
     Whole position = 0;
     if (!rewritten) {
       position = piece.positionOf(kRowKeywords[r][0]);
       if (position == 0) position = piece.positionOf(kRowKeywords[r][1]);
-    } else if (present.contains(kRowKeywords[r][0]) || present.contains(kRowKeywords[r][1])) {
-      Text& upper = context.upperStatement;
-      if (!upperMade) upperTextInto(line.statement, upper);
-      upperMade = true;
-      position = findText(upper, row.keyword);
-      if (position == 0 && !row.alternative.empty()) position = findText(upper, row.alternative);
+    } else {
+      position = findInUpperCase(line.statement, row.keyword);
+      if (position == 0 && !row.alternative.empty()) {
+        position = findInUpperCase(line.statement, row.alternative);
+      }
     }
     if (position == 0) continue;
     const Conversion conversion = context.conversions.*row.conversion;
     if (conversion == nullptr) continue;
     line.keywordPos = position;
     conversion(context);
-    // The later rows search the piece as this conversion left it.
     rewritten = true;
-    upperMade = false;
-    present = scanKeywords(line.statement);
   }
 }
 

@@ -27,10 +27,10 @@ void translateAddresses(std::string_view text, AddressTable& table, Text& out) {
   out.clear();
   std::size_t i = 0;
   while (i < text.size()) {
-    if (!isDigit(text[i])) {
-      out += text[i++];
-      continue;
-    }
+    const std::size_t plain = i;
+    while (i < text.size() && !isDigit(text[i])) ++i;
+    out.append(text.substr(plain, i - plain));
+    if (i == text.size()) break;
     // Letters, "&", "." and signs end a run: hexadecimal constants and names keep their
     // letters, and only the decimal digits among them are looked up.
     const std::size_t start = i;

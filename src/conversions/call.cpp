@@ -43,7 +43,7 @@ bool hasCharAboveNine(std::string_view text) {
 
 void convertCall(LineContext& context) {
   WorkLine& line = context.line;
-  line.keywordPos = findText(upperText(line.statement), "CALL");
+  line.keywordPos = findInUpperCase(line.statement, "CALL");
   bool endedWithColon = false;
   if (!line.statement.empty() && line.statement.back() == ':') {
     endedWithColon = true;

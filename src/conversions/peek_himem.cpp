@@ -1,6 +1,7 @@
 #include "conversions/peek_himem.h"
 
 #include "conversions/address_translation.h"
+#include "primitives/byte_scan.h"
 
 namespace rivlet {
 
@@ -9,21 +10,22 @@ void convertHimem(LineContext& context) {
   // The replacement holds no HIMEM, begins and ends with parentheses, and HIMEM cannot overlap
   // itself: searching again from the start after each replacement therefore finds exactly the
   // next occurrence to the right, and one pass does the same work without going quadratic.
-  const Text upper = upperText(line.statement);
   const std::string_view statement = line.statement;
-  Text out;
-  out.reserve(statement.size() + kHimemReplacement.size());
+  auto findFrom = [&](std::size_t from) {
+    return from +
+           byte_scan::findInUpperCase(statement.data() + from, statement.size() - from, "HIMEM");
+  };
+  Text& out = context.scratch;
+  out.clear();
   std::size_t copied = 0;
-  std::size_t found = upper.find("HIMEM");
-  while (found != std::string_view::npos) {
+  for (std::size_t found = findFrom(0); found < statement.size(); found = findFrom(copied)) {
     out.append(statement.substr(copied, found - copied));
     out.append(kHimemReplacement);
     raiseCount(context.counters.himemCount);
     copied = found + 5;
-    found = upper.find("HIMEM", copied);
   }
   out.append(statement.substr(copied));
-  line.statement = std::move(out);
+  line.statement.swap(out);
 }
 
 void translateStatement(LineContext& context, Number& count) {

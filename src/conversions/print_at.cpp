@@ -37,11 +37,32 @@ void convertPrintAt(LineContext& context) {
   // The saved statement: the piece from the keyword on, left as it is until the end.
   const std::string_view statement = std::string_view(line.statement).substr(cut);
 
-  const Whole firstComma = findText(statement, ",");
+  // The first comma, "(", ")" and "@" (1-based, 0 when absent), found in one pass.
+  Whole firstComma = 0;
+  Whole open = 0;
+  Whole close = 0;
+  Whole at = 0;
+  for (std::size_t i = 0; i < statement.size(); ++i) {
+    Whole* first = nullptr;
+    switch (statement[i]) {
+      case ',':
+        first = &firstComma;
+        break;
+      case '(':
+        first = &open;
+        break;
+      case ')':
+        first = &close;
+        break;
+      case '@':
+        first = &at;
+        break;
+      default:
+        continue;
+    }
+    if (*first == 0) *first = static_cast<Whole>(i) + 1;
+  }
   if (firstComma == 0) failWithoutComma(context);
-  const Whole open = findText(statement, "(");
-  const Whole close = findText(statement, ")");
-  const Whole at = findText(statement, "@");
   const Whole positionStart = at + 1;
 
   Whole endingComma = firstComma;

@@ -81,6 +81,57 @@ inline bool holdsLineEnd(std::string_view text) {
   return findFirstOf(text.data(), text.size(), 13, 10, 10) != text.size();
 }
 
+/// The index of the first place in the `size` bytes at `data` where `pattern` stands in the
+/// upper-case copy of those bytes, or `size` when it stands nowhere. The pattern holds no small
+/// letter; the copy is never made: a byte matches a capital exactly when it equals the capital
+/// with the case bit (0x20) set in both, and any other byte must be equal as it is.
+inline std::size_t findInUpperCase(const char* data, std::size_t size, std::string_view pattern) {
+  const std::size_t length = pattern.size();
+  if (length == 0) return 0;
+  if (length > size) return size;
+  auto caseBitOf = [](char c) -> unsigned char { return c >= 'A' && c <= 'Z' ? 0x20 : 0; };
+  auto matchesFrom = [&](std::size_t at, std::size_t from) {
+    for (std::size_t j = from; j < length; ++j) {
+      const unsigned char bit = caseBitOf(pattern[j]);
+      if ((static_cast<unsigned char>(data[at + j]) | bit) !=
+          (static_cast<unsigned char>(pattern[j]) | bit)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  const std::size_t lastStart = size - length;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (length >= 2) {
+    const unsigned char bit0 = caseBitOf(pattern[0]);
+    const unsigned char bit1 = caseBitOf(pattern[1]);
+    const __m128i fold0 = _mm_set1_epi8(static_cast<char>(bit0));
+    const __m128i fold1 = _mm_set1_epi8(static_cast<char>(bit1));
+    const __m128i want0 = _mm_set1_epi8(static_cast<char>(pattern[0] | bit0));
+    const __m128i want1 = _mm_set1_epi8(static_cast<char>(pattern[1] | bit1));
+    // Sixteen starting places at a time while their first two bytes lie in the data.
+    for (; i + 17 <= size && i <= lastStart; i += 16) {
+      const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+      auto mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(v0, fold0), want0),
+                                          _mm_cmpeq_epi8(_mm_or_si128(v1, fold1), want1))));
+      while (mask != 0) {
+        const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+        mask &= mask - 1;
+        if (at > lastStart) return size;
+        if (matchesFrom(at, 2)) return at;
+      }
+    }
+  }
+#endif
+  for (; i <= lastStart; ++i) {
+    if (matchesFrom(i, 0)) return i;
+  }
+  return size;
+}
+
 /// `word` with each byte from "a" to "z" made a capital; every other byte unchanged.
 inline std::uint64_t upperWord(std::uint64_t word) {
   const std::uint64_t low7 = word & ~kHighs;

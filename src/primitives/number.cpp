@@ -131,6 +131,16 @@ Text numberText(double x) {
 }
 
 void appendBareNumber(Text& out, double x) {
+  // The converter's usual numbers, whole and below ten million, are written straight away.
+  if (std::fabs(x) < 1e7 && x == std::trunc(x)) {
+    char digits[16];
+    char* first = digits;
+    if (x < 0) *first++ = '-';
+    const auto result =
+        std::to_chars(first, digits + sizeof digits, static_cast<long>(std::fabs(x)));
+    out.append(digits, result.ptr);
+    return;
+  }
   const Text text = numberText(x);
   out.append(text, text.front() == ' ' ? 1 : 0);
 }

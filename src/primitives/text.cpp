@@ -24,6 +24,21 @@ Whole findText(Whole start, std::string_view text, std::string_view pattern) {
   return found == std::string_view::npos ? 0 : static_cast<Whole>(found) + 1;
 }
 
+Whole findInUpperCase(Whole start, std::string_view text, std::string_view pattern) {
+  if (text.empty()) return 0;
+  if (start <= 0) {
+    if (pattern.empty()) return 0;
+    start = 1;
+  }
+  const auto length = static_cast<Whole>(text.size());
+  if (start > length) return 0;
+  if (pattern.empty()) return start;
+  const auto from = static_cast<std::size_t>(start - 1);
+  const std::size_t rest = text.size() - from;
+  const std::size_t found = byte_scan::findInUpperCase(text.data() + from, rest, pattern);
+  return found == rest ? 0 : static_cast<Whole>(from + found) + 1;
+}
+
 Text midText(std::string_view text, Whole start, Whole count) {
   if (start <= 0) {
     // The piece covers the same stretch as if the text went on to the left: it ends at

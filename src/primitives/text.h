@@ -18,6 +18,12 @@ inline Whole findText(std::string_view text, std::string_view pattern) {
   return findText(1, text, pattern);
 }
 
+/// `findText` in `upperText(text)` of a `pattern` without small letters, without the copy.
+Whole findInUpperCase(Whole start, std::string_view text, std::string_view pattern);
+inline Whole findInUpperCase(std::string_view text, std::string_view pattern) {
+  return findInUpperCase(1, text, pattern);
+}
+
 /// The piece of `text` from `start`, `count` characters long; clipped, never fails.
 Text midText(std::string_view text, Whole start, Whole count);
 /// `text` from `start` to its end.

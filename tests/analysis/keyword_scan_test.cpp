@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "primitives/text.h"
@@ -16,12 +17,39 @@ namespace {
 
 // The scan must give exactly the answers of one substring search per keyword in the
 // upper-case copy, whatever the case of the text it reads.
+// Every filter the machine has is tried, and the positions listed are compared as well.
 void expectSameAsSearching(const std::string& text) {
-  const KeywordSet found = scanKeywords(text);
   const std::string upper = upperText(text);
-  for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-    EXPECT_EQ(found.contains(k), upper.find(kKeywordTexts[k]) != std::string::npos)
-        << "keyword " << kKeywordTexts[k] << " in «" << text << "»";
+  std::vector<KeywordMatches::Match> expected;
+  for (std::size_t at = 0; at < upper.size(); ++at) {
+    for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+      if (std::string_view(upper).substr(at).starts_with(kKeywordTexts[k])) {
+        expected.push_back({at, k});
+      }
+    }
+  }
+  const KeywordSet all = keywordSetOf({"PRINT@", "PRINT @", "POKE", "PEEK", "HIMEM", "CALL"});
+  for (const KeywordFilter filter :
+       {KeywordFilter::kBytes, KeywordFilter::kSse2, KeywordFilter::kNibbles}) {
+    if (!keywordFilterAvailable(filter)) continue;
+    const KeywordSet found = scanKeywords(text, filter);
+    KeywordMatches matches;
+    const KeywordSet listedFound = scanKeywords(text, all, matches, filter);
+    for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+      const bool present = upper.find(kKeywordTexts[k]) != std::string::npos;
+      EXPECT_EQ(found.contains(k), present) << "keyword " << kKeywordTexts[k] << " in «" << text
+                                            << "», filter " << static_cast<int>(filter);
+      EXPECT_EQ(listedFound.contains(k), present);
+    }
+    std::vector<KeywordMatches::Match> listed;
+    for (const KeywordMatches::Match& m : expected) {
+      if (all.contains(m.keyword) && listed.size() < KeywordMatches::kMostHeld) listed.push_back(m);
+    }
+    ASSERT_EQ(matches.held().size(), listed.size()) << "«" << text << "»";
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      EXPECT_EQ(matches.held()[i].position, listed[i].position);
+      EXPECT_EQ(matches.held()[i].keyword, listed[i].keyword);
+    }
   }
 }
 
@@ -50,8 +78,34 @@ TEST(ScanKeywords, AgreesWithSearchingForEachKeyword) {
       "key off:Key On:on key:mid$:chr$(200):line:loadm:savem:maxram:varptr:mdm:com:",
       "PRINT`1:POKE\x80:PRIN\xD4@:\xD0OKE:P\xCFKE:MDM\x1A:KEY`ON:KEY\x7FOFF:PRINT\x60@:MDM\x3A",
       "pRINT @pRINT@",
+      // Keywords at each end of texts of the lengths around the vector width.
+      "POKE",
+      "XPOKE",
+      "CALLXXXXXXXXXXXXXXXXXXHIMEM",
+      "XXXXXXXXXXXXPEEK",
+      "XXXXXXXXXXXXXPEEK",
+      "XXXXXXXXXXXXXXPEEK",
+      "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXPEEK",
+      "PEEKXXXXXXXXXXXXXXXX",
+      "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXPRINT @",
   };
   for (const std::string& line : lines) expectSameAsSearching(line);
+}
+
+TEST(ScanKeywords, AgreesForEveryKeywordAtEveryPlaceOfShortTexts) {
+  // Every position of texts up to three vector widths long, including the overlapping last
+  // stretch, in both cases.
+  for (const std::string_view keyword : kKeywordTexts) {
+    for (std::size_t size = keyword.size(); size <= 50; ++size) {
+      for (std::size_t at = 0; at + keyword.size() <= size; ++at) {
+        std::string text(size, 'x');
+        text.replace(at, keyword.size(), keyword);
+        expectSameAsSearching(text);
+        for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        expectSameAsSearching(text);
+      }
+    }
+  }
 }
 
 TEST(ScanKeywords, AgreesOnEveryLineOfTheCorpus) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "primitives/fault.h"
 #include "test_support.h"
@@ -70,6 +72,35 @@ TEST(FindText, WithoutStartSearchesFromOne) {
   EXPECT_EQ(findText("ABC", ""), 1);
   EXPECT_EQ(findText("", ""), 0);
   EXPECT_EQ(findText("ABC", "X"), 0);
+}
+
+TEST(FindInUpperCase, AgreesWithFindTextInTheUpperCaseCopy) {
+  // Every start in texts around the vector width, with the bytes that differ from a letter
+  // only in the case bit, and patterns of capitals, other bytes and both.
+  const std::string alphabet = std::string("pPoOkKeE@` \x60\xD0\xF0:\x1A$\0", 18);
+  const std::vector<std::string> patterns = {
+      "POKE", "PRINT @", "@", "P", "E$", "PO", "``", "KEY OFF", std::string("\0P", 2), "\xD0O"};
+  std::uint32_t seed = 7;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(next() % 40, ' ');
+    for (char& c : text) c = alphabet[next() % alphabet.size()];
+    const std::string& pattern = patterns[next() % patterns.size()];
+    if (next() % 3 == 0 && text.size() >= pattern.size()) {
+      text.replace(next() % (text.size() - pattern.size() + 1), pattern.size(), pattern);
+    }
+    const std::string upper = upperText(text);
+    for (Whole start = -1; start <= static_cast<Whole>(text.size()) + 1; ++start) {
+      ASSERT_EQ(findInUpperCase(start, text, pattern), findText(start, upper, pattern))
+          << "start " << start << " in «" << visible(text) << "» for «" << visible(pattern) << "»";
+    }
+  }
+  EXPECT_EQ(findInUpperCase("10 print@5", "PRINT@"), 4);
+  EXPECT_EQ(findInUpperCase("ABC", ""), 1);
+  EXPECT_EQ(findInUpperCase("", ""), 0);
 }
 
 TEST(MidText, WithCount) {
