@@ -1,5 +1,7 @@
 #include "analysis/statement_dispatch.h"
 
+#include <cstring>
+
 #include "primitives/byte_scan.h"
 
 namespace rivlet {
@@ -42,6 +44,49 @@ void takeStatement(WorkLine& line, std::size_t end) {
   line.scanPos = static_cast<Whole>(end) + 1;
 }
 
+std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(std::string_view text) {
+  std::array<Whole, kLaterRowKeywords.size()> positions{};
+#if defined(__SSE2__)
+  // Sixteen starting places at a time, each tested for the first four letters of all four
+  // keywords at once; the last stretch is copied into zeros, which match no letter.
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  auto letter = [](char c) { return _mm_set1_epi8(static_cast<char>(c | 0x20)); };
+  std::size_t missing = positions.size();
+  char tail[32];
+  for (std::size_t i = 0; i < text.size() && missing != 0; i += 16) {
+    const char* block = text.data() + i;
+    if (text.size() - i < 16 + 4) {
+      std::memset(tail, 0, sizeof tail);
+      std::memcpy(tail, block, text.size() - i);
+      block = tail;
+    }
+    auto at = [&](std::size_t offset) {
+      return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + offset)),
+                          caseBit);
+    };
+    const __m128i v[5] = {at(0), at(1), at(2), at(3), at(4)};
+    for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
+      if (positions[k] != 0) continue;
+      const std::string_view keyword = kLaterRowKeywords[k];
+      __m128i hits = _mm_cmpeq_epi8(v[0], letter(keyword[0]));
+      for (std::size_t j = 1; j < keyword.size(); ++j) {
+        hits = _mm_and_si128(hits, _mm_cmpeq_epi8(v[j], letter(keyword[j])));
+      }
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (mask != 0) {
+        positions[k] = static_cast<Whole>(i + static_cast<std::size_t>(__builtin_ctz(mask))) + 1;
+        --missing;
+      }
+    }
+  }
+#else
+  for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
+    positions[k] = findInUpperCase(text, kLaterRowKeywords[k]);
+  }
+#endif
+  return positions;
+}
+
 void dispatchStatement(LineContext& context, const PieceKeywords& piece) {
   static constexpr auto kRowKeywords = [] {
     std::array<std::array<std::size_t, 2>, kDispatchOrder.size()> indices{};
@@ -55,8 +100,9 @@ void dispatchStatement(LineContext& context, const PieceKeywords& piece) {
   }();
   WorkLine& line = context.line;
   // Until a conversion has rewritten the piece, what the line's scan found holds; after that
-  // the rewritten piece is searched.
+  // the rewritten piece is searched, and only a later row can be reached.
   bool rewritten = false;
+  std::array<Whole, kLaterRowKeywords.size()> later{};
   for (std::size_t r = 0; r < kDispatchOrder.size(); ++r) {
     const DispatchRow& row = kDispatchOrder[r];
     Whole position = 0;
@@ -64,10 +110,7 @@ void dispatchStatement(LineContext& context, const PieceKeywords& piece) {
       position = piece.positionOf(kRowKeywords[r][0]);
       if (position == 0) position = piece.positionOf(kRowKeywords[r][1]);
     } else {
-      position = findInUpperCase(line.statement, row.keyword);
-      if (position == 0 && !row.alternative.empty()) {
-        position = findInUpperCase(line.statement, row.alternative);
-      }
+      position = later[r - 1];
     }
     if (position == 0) continue;
     const Conversion conversion = context.conversions.*row.conversion;
@@ -75,6 +118,7 @@ void dispatchStatement(LineContext& context, const PieceKeywords& piece) {
     line.keywordPos = position;
     conversion(context);
     rewritten = true;
+    if (r + 1 < kDispatchOrder.size()) later = laterRowKeywordPositions(line.statement);
   }
 }
 

@@ -60,6 +60,26 @@ class PieceKeywords {
   std::array<Whole, kKeywordTexts.size()> positions_{};
 };
 
+/// The keywords of the dispatch rows after the first (POKE, PEEK, HIMEM, CALL), the ones a
+/// piece rewritten by a conversion is searched for.
+inline constexpr std::array<std::string_view, 4> kLaterRowKeywords = {"POKE", "PEEK", "HIMEM",
+                                                                      "CALL"};
+
+static_assert(
+    [] {
+      if (kDispatchOrder.size() != kLaterRowKeywords.size() + 1) return false;
+      for (std::size_t r = 1; r < kDispatchOrder.size(); ++r) {
+        if (kDispatchOrder[r].keyword != kLaterRowKeywords[r - 1]) return false;
+        if (!kDispatchOrder[r].alternative.empty()) return false;
+      }
+      return true;
+    }(),
+    "the rows after the first are the later-row keywords, in order, without alternatives");
+
+/// For each of `kLaterRowKeywords`, the 1-based position of its first occurrence in the
+/// upper-case copy of `text`, or 0: `findText` on the copy, without making it.
+std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(std::string_view text);
+
 /// Offers `statement` to the conversions in the dispatch order, each at most once, each on
 /// the piece as the earlier ones left it; `piece` holds the keywords of the piece as it was
 /// taken from the line.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -197,7 +199,8 @@ TEST(DispatchStatement, NeverTranslatesThePeeksWrittenForHimem) {
 
 TEST(DispatchStatement, NeverOffersThePokesWrittenForCallToThePokeConversion) {
   LineHarness harness("100,200\r\n63911,1\r\n63912,2\r\n63913,3\r\n44,4\r\n5,6\r\n");
-  EXPECT_EQ(harness.analyse("10 CALL 100,5,300"), "10 POKE63912,44:POKE63913,1:POKE63911,5:EXEC200 ");
+  EXPECT_EQ(harness.analyse("10 CALL 100,5,300"),
+            "10 POKE63912,44:POKE63913,1:POKE63911,5:EXEC200 ");
   EXPECT_EQ(harness.run.counters.callCount, 1);
   EXPECT_EQ(harness.run.counters.pokeCount, 0);
   EXPECT_EQ(harness.report(), "");
@@ -334,6 +337,33 @@ TEST(DispatchStatement, ConvertsEveryPieceOfALineOfThousandsOfKeywords) {
   EXPECT_EQ(harness.run.counters.himemCount, count);
   EXPECT_EQ(harness.run.counters.callCount, 1);
   EXPECT_EQ(harness.report(), "");
+}
+
+TEST(LaterRowKeywordPositions, AgreesWithFindTextInTheUpperCaseCopy) {
+  // Texts around the block width, with the keywords' letters in both cases, the bytes that
+  // differ from them only in the case bit, and keywords cut off by the end.
+  const std::string alphabet = std::string("pPoOkKeEhHiImMcCaAlL\xD0\xF0 :\0", 25);
+  std::uint32_t seed = 11;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(next() % 45, ' ');
+    for (char& c : text) c = alphabet[next() % alphabet.size()];
+    if (next() % 2 == 0 && !text.empty()) {
+      const std::string_view keyword = kLaterRowKeywords[next() % kLaterRowKeywords.size()];
+      const std::size_t at = next() % text.size();
+      text.replace(at, std::min(keyword.size(), text.size() - at),
+                   keyword.substr(0, text.size() - at));
+    }
+    const auto positions = laterRowKeywordPositions(text);
+    const std::string upper = upperText(text);
+    for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
+      ASSERT_EQ(positions[k], findText(upper, kLaterRowKeywords[k]))
+          << kLaterRowKeywords[k] << " in «" << visible(text) << "»";
+    }
+  }
 }
 
 // statementEnd finds cuts through other letters than the plain character loop: compare the two
