@@ -5,37 +5,37 @@
 
 namespace rivlet {
 
-void scanEnhancements(std::string_view upperCopy, KeywordSet lineKeywords,
+void scanEnhancements(std::string_view line, KeywordSet lineKeywords,
                       EnhancementFlags& flags) {
   static constexpr std::size_t kLine = keywordIndex("LINE");
   static constexpr std::size_t kChr = keywordIndex("CHR$");
   // Any four letters LINE count: LINE INPUT and OUTLINE too.
   if (lineKeywords.contains(kLine)) flags.lineStatementSeen = true;
   if (!flags.highCharCodeSeen && lineKeywords.contains(kChr)) {
-    scanCharCodes(upperCopy, flags);
+    scanCharCodes(line, flags);
   }
 }
 
-void scanCharCodes(std::string_view upperCopy, EnhancementFlags& flags) {
+void scanCharCodes(std::string_view line, EnhancementFlags& flags) {
   Whole searchStart = 1;
   // The first ")" at or after some position, kept so that a line of many CHR$( without a ")"
   // is not searched to its end once per occurrence.
   Whole closeFrom = 0;
   Whole close = 0;
   for (;;) {
-    const Whole chr = findText(searchStart, upperCopy, "CHR$");
+    const Whole chr = findInUpperCase(searchStart, line, "CHR$");
     if (chr == 0) return;
-    const Whole open = findText(chr, upperCopy, "(");
+    const Whole open = findText(chr, line, "(");
     // Without a "(" after it, no later CHR$ can have one either.
     if (open == 0) return;
     if (closeFrom == 0 || chr < closeFrom || (close != 0 && close < chr)) {
-      close = findText(chr, upperCopy, ")");
+      close = findText(chr, line, ")");
       closeFrom = chr;
     }
     const Whole count = close - open - 1;
     if (count > 0) {
       const std::string_view argument =
-          upperCopy.substr(static_cast<std::size_t>(open), static_cast<std::size_t>(count));
+          line.substr(static_cast<std::size_t>(open), static_cast<std::size_t>(count));
       if (parseNumber(argument) > 127) flags.highCharCodeSeen = true;
     }
     searchStart = open + 1;

@@ -14,14 +14,16 @@ struct EnhancementFlags {
 
 /// "LINE" anywhere in the line sets `lineStatementSeen`; CHR$ arguments are scanned until
 /// `highCharCodeSeen` is set. Fault 6 for an over-long based number in a CHR$ argument.
-/// `lineKeywords` is `scanKeywords` of the copy.
-void scanEnhancements(std::string_view upperCopy, KeywordSet lineKeywords, EnhancementFlags& flags);
-inline void scanEnhancements(std::string_view upperCopy, EnhancementFlags& flags) {
-  scanEnhancements(upperCopy, scanKeywords(upperCopy), flags);
+/// `lineKeywords` is `scanKeywords` of the line. Keywords are found in either case, as in an
+/// upper-case copy of the line.
+void scanEnhancements(std::string_view line, KeywordSet lineKeywords, EnhancementFlags& flags);
+inline void scanEnhancements(std::string_view line, EnhancementFlags& flags) {
+  scanEnhancements(line, scanKeywords(line), flags);
 }
 
 /// Sets `highCharCodeSeen` when the number at the start of some CHR$ argument is above 127.
-/// The argument runs from the "(" to the first ")" after the "CHR$".
-void scanCharCodes(std::string_view upperCopy, EnhancementFlags& flags);
+/// The argument runs from the "(" to the first ")" after the "CHR$". A number reads the same
+/// in either case, so the argument is read from the line as it stands.
+void scanCharCodes(std::string_view line, EnhancementFlags& flags);
 
 }  // namespace rivlet

@@ -41,10 +41,10 @@ class InvestigationList {
 
   /// The current line has no notes yet.
   void beginLine();
-  /// The ten tests of the investigation table on the line's upper-case copy, whose keywords
-  /// `lineKeywords` holds (`scanKeywords` of the copy).
+  /// The ten tests of the investigation table on the line (in either case, as on its upper-case
+  /// copy), whose keywords `lineKeywords` holds (`scanKeywords` of the line).
   void scanInvestigations(KeywordSet lineKeywords);
-  void scanInvestigations() { scanInvestigations(scanKeywords(line_.upperCopy)); }
+  void scanInvestigations() { scanInvestigations(scanKeywords(line_.text)); }
   /// Adds a note to the current line's occurrence entry, starting the entry with its first.
   void noteOccurrence(std::string_view noteText);
   /// Ends the current line's occurrence entry, if one was started.

@@ -21,13 +21,12 @@ std::size_t lineNumberLength(std::string_view text) {
   return length;
 }
 
-// The dispatch keywords of `lineKeywords` in the upper-case copy of a piece, searched for.
-void notePieceKeywords(std::string_view upperPiece, KeywordSet lineKeywords,
-                       PieceKeywords& piece) {
+// The dispatch keywords of `lineKeywords` in a piece, searched for.
+void notePieceKeywords(std::string_view pieceText, KeywordSet lineKeywords, PieceKeywords& piece) {
   for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
     if (!kDispatchKeywords.contains(k) || !lineKeywords.contains(k)) continue;
-    const std::size_t found = upperPiece.find(kKeywordTexts[k]);
-    if (found != std::string_view::npos) piece.note(k, static_cast<Whole>(found) + 1);
+    const Whole found = findInUpperCase(pieceText, kKeywordTexts[k]);
+    if (found != 0) piece.note(k, found);
   }
 }
 
@@ -52,9 +51,8 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine) 
   // A line without any keyword is neither noted nor changed: number, blank, the rest.
   if (lineKeywords.empty()) return sourceLine.empty() ? std::string_view(" ") : sourceLine;
 
-  upperTextInto(sourceLine, line.upperCopy);
   investigations.scanInvestigations(lineKeywords);
-  scanEnhancements(line.upperCopy, lineKeywords, context.enhancements);
+  scanEnhancements(sourceLine, lineKeywords, context.enhancements);
   investigations.flushOccurrences();
   // Pieces without a keyword come back unchanged, so such a line converts to itself.
   if (!lineKeywords.containsAny(kDispatchKeywords) || rest >= sourceLine.size()) {
@@ -81,8 +79,7 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine) 
         }
       }
     } else {
-      notePieceKeywords(std::string_view(line.upperCopy).substr(first, end - first), lineKeywords,
-                        piece);
+      notePieceKeywords(sourceLine.substr(first, end - first), lineKeywords, piece);
     }
     // A piece that holds no keyword goes to the converted line as it is.
     if (piece.empty()) {

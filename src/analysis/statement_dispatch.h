@@ -57,7 +57,7 @@ class PieceKeywords {
 
  private:
   KeywordSet present_;
-  std::array<Whole, kKeywordTexts.size()> positions_{};
+  std::array<Whole, kKeywordTexts.size()> positions_;  // read only where `present_` says set
 };
 
 /// The keywords of the dispatch rows after the first (POKE, PEEK, HIMEM, CALL), the ones a

@@ -7,11 +7,9 @@ namespace rivlet {
 /// The source line under analysis; refilled for every line.
 struct WorkLine {
   /// The line exactly as read, without its line end; it points into the caller's line, which
-  /// stays unchanged while the line is analysed.
+  /// stays unchanged while the line is analysed. Keywords are searched for in it in either
+  /// case, which finds what a search of its upper-case copy would: the copy is never made.
   std::string_view text;
-  /// `upperText` of `text`; the same length, so its positions hold in `text`. Made only for a
-  /// line that holds a keyword: no other line needs it.
-  Text upperCopy;
   /// The characters in front of the first blank; stays text, never a number.
   Text lineNumberText;
   /// The line number text, one blank, then the statement pieces as converted; filled for a line

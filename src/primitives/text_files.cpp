@@ -33,7 +33,8 @@ struct TextFiles::OpenFile {
 
   // Writing.
   std::unique_ptr<OutputStream> output;
-  std::string pending;
+  std::unique_ptr<char[]> pending;  // kWriteChunk bytes
+  std::size_t pendingSize = 0;
   Whole column = 1;
   bool failed = false;
 
@@ -61,20 +62,20 @@ struct TextFiles::OpenFile {
   }
 
   void flushPending() {
-    if (pending.empty()) return;
+    if (pendingSize == 0) return;
     try {
-      output->write(pending.data(), pending.size());
+      output->write(pending.get(), pendingSize);
     } catch (const Fault&) {
       failed = true;
-      pending.clear();
+      pendingSize = 0;
       throw;
     }
-    pending.clear();
+    pendingSize = 0;
   }
 
   void append(std::string_view text) {
     if (failed) throw Fault(fault_code::kAccessError);
-    if (pending.size() + text.size() > kWriteChunk) {
+    if (pendingSize + text.size() > kWriteChunk) {
       flushPending();
       if (text.size() > kWriteChunk) {
         try {
@@ -86,7 +87,22 @@ struct TextFiles::OpenFile {
         return;
       }
     }
-    pending.append(text);
+    if (!text.empty()) std::memcpy(pending.get() + pendingSize, text.data(), text.size());
+    pendingSize += text.size();
+  }
+
+  // `append` of the text and then of CR LF.
+  void appendLine(std::string_view text) {
+    if (!failed && pendingSize + text.size() + 2 <= kWriteChunk) {
+      char* const to = pending.get() + pendingSize;
+      if (!text.empty()) std::memcpy(to, text.data(), text.size());
+      to[text.size()] = kCR;
+      to[text.size() + 1] = kLF;
+      pendingSize += text.size() + 2;
+      return;
+    }
+    append(text);
+    append("\r\n");
   }
 
   void trackColumn(std::string_view text) {
@@ -157,7 +173,7 @@ void TextFiles::openForWriting(const std::string& name, int number) {
   auto file = std::make_unique<OpenFile>();
   file->forWriting = true;
   file->output = fileSystem_.openWrite(name);
-  file->pending.reserve(kWriteChunk);
+  file->pending = std::make_unique_for_overwrite<char[]>(kWriteChunk);
   files_[number] = std::move(file);
 }
 
@@ -237,8 +253,7 @@ void TextFiles::tabTo(int number, Whole column) {
 
 void TextFiles::writeLine(int number, std::string_view text) {
   OpenFile& file = writable(number);
-  file.append(text);
-  file.append("\r\n");
+  file.appendLine(text);
   file.column = 1;  // whatever the text held, the line end brings the column back to 1
 }
 

@@ -70,6 +70,13 @@ TEST(EnhancementDetection, ACharCodeAbove127SetsTheHighCodeFlag) {
       {"10 PRINT CHR$(&H7F)", false, false},
       {"10 PRINT CHR$(&O377)", false, true},
       {"10 PRINT CHR$(1E3)", false, true},
+      // The argument read in the case it stands in, as an upper-case copy would read it.
+      {"10 print cHr$(&hf0)", false, true},
+      {"10 print chr$(&h7f)", false, false},
+      {"10 print chr$(&o377)", false, true},
+      {"10 print chr$(&b11111111)", false, true},
+      {"10 print chr$(1e3)", false, true},
+      {"10 print chr$(1d2)", false, false},
       {"10 PRINT CHR$()", false, false},
       {"10 PRINT CHR$)(200)", false, false},     // the ")" before the "(": empty argument
       {"10 PRINT CHR$;CHR$(200)", false, true},  // the first takes the second's parentheses

@@ -49,12 +49,6 @@ TEST(LineIntake, AcceptsLinesThatBeginWithANumberTextAndKeepsTheRest) {
   }
 }
 
-TEST(LineIntake, UpperCopyHasTheLengthOfTheLine) {
-  LineHarness harness;
-  harness.convert("10 print mid$(\"abc\xE9\",1)");
-  EXPECT_EQ(harness.run.workLine.upperCopy, "10 PRINT MID$(\"ABC\xE9\",1)");
-}
-
 TEST(LineIntake, TheFirstPieceBeginsWithTheSecondBlank) {
   // The failure entry shows the piece as the splitter cut it.
   LineHarness harness("61000,62500\r\n");
