@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::size_t kShortest = 4;
 constexpr std::size_t kLongest = 8;
-constexpr std::size_t kMaxPerFirstByte = 4;
 constexpr unsigned char kCaseBit = 0x20;
 
 constexpr bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
@@ -37,8 +36,16 @@ struct ScanTables {
   // The whole keyword with its letters small, and the case bit of each byte.
   std::array<std::array<unsigned char, kLongest>, kKeywordTexts.size()> small{};
   std::array<std::array<unsigned char, kLongest>, kKeywordTexts.size()> caseBits{};
-  std::array<std::array<std::uint8_t, kMaxPerFirstByte>, 256> byFirstByte{};
-  std::array<std::uint8_t, 256> countByFirstByte{};
+  // The keywords by their first four bytes with every case bit set, in a table without
+  // collisions: a place whose four bytes are no keyword's is passed over after one lookup.
+  struct Slot {
+    std::uint32_t key = 0;  // never 0 for a keyword: its case bits are set
+    std::uint8_t count = 0;
+    std::array<std::uint8_t, 2> keywords{};
+  };
+  static constexpr unsigned kSlotBits = 6;
+  std::uint32_t multiplier = 0;
+  std::array<Slot, 1u << kSlotBits> slots{};
   // Up to eight groups of first letters that share their second letters. A byte's groups as a
   // first (second) byte are the AND of the entries for its low and its high four bits; a pair
   // may begin a keyword only when the two share a group. The products of four-bit halves may
@@ -70,9 +77,6 @@ constexpr ScanTables makeScanTables() {
     const unsigned char first = tables.small[k][0];
     const unsigned pair = pairOf(first, tables.small[k][1]);
     tables.beginsPair[pair >> 6] |= std::uint64_t{1} << (pair & 63);
-    auto& count = tables.countByFirstByte[first];
-    if (count == kMaxPerFirstByte) throw "too many keywords share a first byte";
-    tables.byFirstByte[first][count++] = static_cast<std::uint8_t>(k);
     std::uint32_t prefix = 0;
     std::uint32_t prefixCase = 0;
     for (std::size_t j = kShortest; j-- > 0;) {
@@ -81,6 +85,23 @@ constexpr ScanTables makeScanTables() {
     }
     tables.prefix[k] = prefix;  // little-endian byte order
     tables.prefixCase[k] = prefixCase;
+  }
+  constexpr std::uint32_t kAllCaseBits = 0x20202020u;
+  for (std::uint32_t m = 0x9E3779B1u;; m += 2) {
+    std::array<ScanTables::Slot, 1u << ScanTables::kSlotBits> slots{};
+    bool collides = false;
+    for (std::size_t k = 0; k < kKeywordTexts.size() && !collides; ++k) {
+      const std::uint32_t key = tables.prefix[k] | kAllCaseBits;
+      ScanTables::Slot& slot = slots[(key * m) >> (32 - ScanTables::kSlotBits)];
+      if (slot.count != 0 && slot.key != key) collides = true;
+      if (slot.count == slot.keywords.size()) throw "too many keywords share four bytes";
+      slot.key = key;
+      slot.keywords[slot.count++] = static_cast<std::uint8_t>(k);
+    }
+    if (collides) continue;
+    tables.multiplier = m;
+    tables.slots = slots;
+    break;
   }
   // The second letters of each first letter, as a set of 32 bits (small letters only).
   std::array<std::uint32_t, 256> seconds{};
@@ -124,9 +145,12 @@ template <typename OnMatch>
   std::uint32_t four;
   std::memcpy(&four, at, sizeof four);
   if constexpr (std::endian::native == std::endian::big) four = __builtin_bswap32(four);
-  const unsigned first = at[0] | kCaseBit;
-  for (std::size_t c = 0; c < kTables.countByFirstByte[first]; ++c) {
-    const std::size_t k = kTables.byFirstByte[first][c];
+  const std::uint32_t key = four | 0x20202020u;
+  const ScanTables::Slot& slot =
+      kTables.slots[(key * kTables.multiplier) >> (32 - ScanTables::kSlotBits)];
+  if (slot.key != key) return;
+  for (std::size_t c = 0; c < slot.count; ++c) {
+    const std::size_t k = slot.keywords[c];
     if (kTables.prefix[k] != (four | kTables.prefixCase[k])) continue;
     const std::size_t size = kKeywordTexts[k].size();
     if (size > room) continue;
@@ -201,11 +225,21 @@ template <typename OnMatch>
 template <typename Pairs, typename OnMatch>
 void scanVectors(const unsigned char* bytes, std::size_t size, OnMatch& onMatch) {
   constexpr std::size_t kWidth = Pairs::kWidth;
+  if (size < kShortest) return;
+  const std::size_t lastStart = size - kShortest;
   if (size < kWidth + 1) {
-    scanBytes(bytes, size, 0, onMatch);
+    // A short text is looked at once, through a copy followed by zeros, which begin no pair.
+    unsigned char padded[2 * kWidth] = {};
+    std::memcpy(padded, bytes, size);
+    auto mask = static_cast<std::uint32_t>(Pairs::mask(padded));
+    while (mask != 0) {
+      const std::size_t at = static_cast<std::size_t>(std::countr_zero(mask));
+      mask &= mask - 1;
+      if (at > lastStart) return;
+      checkPosition(bytes, size, at, onMatch);
+    }
     return;
   }
-  const std::size_t lastStart = size - kShortest;
   std::size_t i = 0;
   for (;; i += kWidth) {
     const bool last = i + kWidth + 1 > size;
@@ -264,6 +298,50 @@ bool machineHasNibbleFilter() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
 }
+
+// The same for 32 bytes at a time, with AVX2; its byte shuffle works on each half apart, so
+// the tables stand in both.
+struct WideNibblePairs {
+  static constexpr std::size_t kWidth = 32;
+  // No lambdas here: they would not take on the target options of the function around them.
+  [[gnu::target("avx2")]] static __m256i table(const std::array<unsigned char, 16>& t) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
+  }
+  [[gnu::target("avx2")]] static __m256i groups(__m256i v, const std::array<unsigned char, 16>& low,
+                                                const std::array<unsigned char, 16>& high) {
+    const __m256i low4 = _mm256_set1_epi8(0x0F);
+    return _mm256_and_si256(
+        _mm256_shuffle_epi8(table(low), _mm256_and_si256(v, low4)),
+        _mm256_shuffle_epi8(table(high), _mm256_and_si256(_mm256_srli_epi16(v, 4), low4)));
+  }
+  [[gnu::target("avx2")]] static unsigned mask(const unsigned char* at) {
+    const __m256i caseBit = _mm256_set1_epi8(static_cast<char>(kCaseBit));
+    const __m256i v0 =
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), caseBit);
+    const __m256i v1 =
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)), caseBit);
+    const __m256i both = _mm256_and_si256(groups(v0, kTables.firstLow, kTables.firstHigh),
+                                          groups(v1, kTables.secondLow, kTables.secondHigh));
+    const __m256i none = _mm256_cmpeq_epi8(both, _mm256_setzero_si256());
+    return ~static_cast<unsigned>(_mm256_movemask_epi8(none));
+  }
+};
+
+// Texts shorter than the wide stretch go sixteen bytes at a time.
+template <typename OnMatch>
+[[gnu::target("avx2"), gnu::flatten]] void scanWideNibbles(const unsigned char* bytes,
+                                                           std::size_t size, OnMatch& onMatch) {
+  if (size <= WideNibblePairs::kWidth) {
+    scanVectors<NibblePairs>(bytes, size, onMatch);
+  } else {
+    scanVectors<WideNibblePairs>(bytes, size, onMatch);
+  }
+}
+
+bool machineHasWideNibbleFilter() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
 #endif
 
 template <typename OnMatch>
@@ -273,6 +351,9 @@ void scanWith(KeywordFilter filter, std::string_view text, OnMatch& onMatch) {
 #if defined(RIVLET_NIBBLE_FILTER)
     case KeywordFilter::kNibbles:
       scanNibbles(bytes, text.size(), onMatch);
+      return;
+    case KeywordFilter::kWideNibbles:
+      scanWideNibbles(bytes, text.size(), onMatch);
       return;
 #endif
 #if defined(__SSE2__)
@@ -304,15 +385,24 @@ bool keywordFilterAvailable(KeywordFilter filter) {
 #else
       return false;
 #endif
+    case KeywordFilter::kWideNibbles:
+#if defined(RIVLET_NIBBLE_FILTER)
+      return machineHasWideNibbleFilter() && machineHasNibbleFilter();
+#else
+      return false;
+#endif
   }
   return false;
 }
 
 KeywordFilter bestKeywordFilter() {
-  static const KeywordFilter best =
-      keywordFilterAvailable(KeywordFilter::kNibbles) ? KeywordFilter::kNibbles
-      : keywordFilterAvailable(KeywordFilter::kSse2)  ? KeywordFilter::kSse2
-                                                      : KeywordFilter::kBytes;
+  static const KeywordFilter best = [] {
+    for (const KeywordFilter filter :
+         {KeywordFilter::kWideNibbles, KeywordFilter::kNibbles, KeywordFilter::kSse2}) {
+      if (keywordFilterAvailable(filter)) return filter;
+    }
+    return KeywordFilter::kBytes;
+  }();
   return best;
 }
 

@@ -53,7 +53,8 @@ constexpr KeywordSet keywordSetOf(std::initializer_list<std::string_view> texts)
 enum class KeywordFilter {
   kBytes,    // one position at a time
   kSse2,     // sixteen at a time, by comparing with each letter
-  kNibbles,  // sixteen at a time, by four-bit table lookups (x86 machines with SSSE3)
+  kNibbles,      // sixteen at a time, by four-bit table lookups (x86 machines with SSSE3)
+  kWideNibbles,  // the same, thirty-two at a time (x86 machines with AVX2)
 };
 bool keywordFilterAvailable(KeywordFilter filter);
 KeywordFilter bestKeywordFilter();

@@ -29,8 +29,8 @@ void expectSameAsSearching(const std::string& text) {
     }
   }
   const KeywordSet all = keywordSetOf({"PRINT@", "PRINT @", "POKE", "PEEK", "HIMEM", "CALL"});
-  for (const KeywordFilter filter :
-       {KeywordFilter::kBytes, KeywordFilter::kSse2, KeywordFilter::kNibbles}) {
+  for (const KeywordFilter filter : {KeywordFilter::kBytes, KeywordFilter::kSse2,
+                                     KeywordFilter::kNibbles, KeywordFilter::kWideNibbles}) {
     if (!keywordFilterAvailable(filter)) continue;
     const KeywordSet found = scanKeywords(text, filter);
     KeywordMatches matches;
@@ -96,7 +96,7 @@ TEST(ScanKeywords, AgreesForEveryKeywordAtEveryPlaceOfShortTexts) {
   // Every position of texts up to three vector widths long, including the overlapping last
   // stretch, in both cases.
   for (const std::string_view keyword : kKeywordTexts) {
-    for (std::size_t size = keyword.size(); size <= 50; ++size) {
+    for (std::size_t size = keyword.size(); size <= 100; ++size) {
       for (std::size_t at = 0; at + keyword.size() <= size; ++at) {
         std::string text(size, 'x');
         text.replace(at, keyword.size(), keyword);
