@@ -36,7 +36,7 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine) 
   WorkLine& line = context.line;
   line.text = sourceLine;
   const std::size_t numberLength = sourceLine.empty() ? 0 : lineNumberLength(sourceLine);
-  line.lineNumberText.assign(sourceLine.substr(0, numberLength));
+  line.lineNumberText = sourceLine.substr(0, numberLength);
 
   context.checkpoint = kLineCheckpoint;
   context.console.showAtLineStart(line.lineNumberText);
@@ -65,9 +65,10 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine) 
   const std::size_t knownUpTo = matches.complete() ? sourceLine.size() : held.back().position;
   std::size_t next = 0;
   PieceKeywords piece;
+  const StatementCuts cuts(sourceLine);
   while (line.scanPos <= static_cast<Whole>(sourceLine.size())) {
     const auto first = static_cast<std::size_t>(line.scanPos - 1);
-    const std::size_t end = statementEnd(sourceLine, first);
+    const std::size_t end = cuts.endOf(first);
     piece.clear();
     if (end <= knownUpTo) {
       while (next < held.size() && held[next].position < first) ++next;

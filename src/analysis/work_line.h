@@ -10,8 +10,9 @@ struct WorkLine {
   /// stays unchanged while the line is analysed. Keywords are searched for in it in either
   /// case, which finds what a search of its upper-case copy would: the copy is never made.
   std::string_view text;
-  /// The characters in front of the first blank; stays text, never a number.
-  Text lineNumberText;
+  /// The characters in front of the first blank; stays text, never a number. A stretch of
+  /// `text`.
+  std::string_view lineNumberText;
   /// The line number text, one blank, then the statement pieces as converted; filled for a line
   /// that holds a keyword (any other line converts to itself).
   Text converted;
