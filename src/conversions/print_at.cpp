@@ -1,6 +1,9 @@
 #include "conversions/print_at.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 
 #include "analysis/run_stop.h"
 #include "primitives/number.h"
@@ -9,7 +12,14 @@ namespace rivlet {
 
 namespace {
 
-constexpr double kRowLength = 40;
+constexpr std::uint32_t kRowLength = 40;
+constexpr Number kLargeWhole = 16777216;  // 2 to the 24th: every whole number below is exact
+
+void appendDigits(Text& out, std::uint32_t value) {
+  char digits[10];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
 constexpr int kLastPlainCode = 64;  // "@": every code above it is more than a plain number
 
 bool isOperator(char c) {
@@ -37,39 +47,42 @@ void convertPrintAt(LineContext& context) {
   // The saved statement: the piece from the keyword on, left as it is until the end.
   const std::string_view statement = std::string_view(line.statement).substr(cut);
 
-  // The first comma, "(", ")" and "@" (1-based, 0 when absent), found in one pass.
+  // The first comma, and in front of it the first "(", ")" and "@" (1-based, 0 when absent).
   Whole firstComma = 0;
   Whole open = 0;
   Whole close = 0;
   Whole at = 0;
-  for (std::size_t i = 0; i < statement.size(); ++i) {
-    Whole* first = nullptr;
+  for (std::size_t i = 0; i < statement.size() && firstComma == 0; ++i) {
+    const auto position = static_cast<Whole>(i) + 1;
     switch (statement[i]) {
       case ',':
-        first = &firstComma;
+        firstComma = position;
         break;
       case '(':
-        first = &open;
+        if (open == 0) open = position;
         break;
       case ')':
-        first = &close;
+        if (close == 0) close = position;
         break;
       case '@':
-        first = &at;
+        if (at == 0) at = position;
         break;
       default:
-        continue;
+        break;
     }
-    if (*first == 0) *first = static_cast<Whole>(i) + 1;
   }
   if (firstComma == 0) failWithoutComma(context);
   const Whole positionStart = at + 1;
 
   Whole endingComma = firstComma;
-  // A first comma inside the position's parentheses (FNA(1,2), A(I,J)) belongs to it.
-  if (open != 0 && open < firstComma && close > firstComma) {
-    endingComma = findText(close, statement, ",");
-    if (endingComma == 0) failWithoutComma(context);
+  // A first comma inside the position's parentheses (FNA(1,2), A(I,J)) belongs to it: a "("
+  // in front of the comma whose first ")" comes after it.
+  if (open != 0 && close == 0) {
+    close = findText(firstComma + 1, statement, ")");
+    if (close != 0) {
+      endingComma = findText(close, statement, ",");
+      if (endingComma == 0) failWithoutComma(context);
+    }
   }
 
   // The statement begins with the keyword, so its "@" comes before every comma.
@@ -88,7 +101,14 @@ void convertPrintAt(LineContext& context) {
 
   Text& out = context.scratch;
   out.assign("LOCATE");
-  if (!notPlain) {
+  if (!notPlain && positionValue >= 0 && positionValue < kLargeWhole &&
+      positionValue == std::trunc(positionValue)) {
+    // The usual position, a whole number: the same column and row in whole arithmetic.
+    const auto value = static_cast<std::uint32_t>(positionValue);
+    appendDigits(out, value % kRowLength);
+    out += ',';
+    appendDigits(out, value / kRowLength);
+  } else if (!notPlain) {
     const auto column = static_cast<Number>(wholeRemainder(positionValue, kRowLength));
     const auto row = static_cast<Number>(wholeQuotient(positionValue, kRowLength));
     appendBareNumber(out, column);
