@@ -16,6 +16,10 @@ constexpr std::uint32_t kRowLength = 40;
 constexpr Number kLargeWhole = 16777216;  // 2 to the 24th: every whole number below is exact
 
 void appendDigits(Text& out, std::uint32_t value) {
+  if (value < 10) {
+    out += static_cast<char>('0' + value);
+    return;
+  }
   char digits[10];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, result.ptr);
@@ -47,31 +51,19 @@ void convertPrintAt(LineContext& context) {
   // The saved statement: the piece from the keyword on, left as it is until the end.
   const std::string_view statement = std::string_view(line.statement).substr(cut);
 
-  // The first comma, and in front of it the first "(", ")" and "@" (1-based, 0 when absent).
-  Whole firstComma = 0;
-  Whole open = 0;
-  Whole close = 0;
-  Whole at = 0;
-  for (std::size_t i = 0; i < statement.size() && firstComma == 0; ++i) {
-    const auto position = static_cast<Whole>(i) + 1;
-    switch (statement[i]) {
-      case ',':
-        firstComma = position;
-        break;
-      case '(':
-        if (open == 0) open = position;
-        break;
-      case ')':
-        if (close == 0) close = position;
-        break;
-      case '@':
-        if (at == 0) at = position;
-        break;
-      default:
-        break;
-    }
-  }
-  if (firstComma == 0) failWithoutComma(context);
+  // The first comma, and in front of it the first "(" and ")" (1-based, 0 when absent). The
+  // statement begins with the keyword, PRINT@ or PRINT @, so its "@" comes before every comma.
+  const Whole at = statement.size() > 5 && statement[5] == '@' ? 6 : 7;
+  const std::size_t comma = statement.find(',');
+  if (comma == std::string_view::npos) failWithoutComma(context);
+  const Whole firstComma = static_cast<Whole>(comma) + 1;
+  const std::string_view beforeComma = statement.substr(0, comma);
+  auto positionIn = [](std::string_view text, char c) -> Whole {
+    const std::size_t found = text.find(c);
+    return found == std::string_view::npos ? 0 : static_cast<Whole>(found) + 1;
+  };
+  const Whole open = positionIn(beforeComma, '(');
+  Whole close = open == 0 ? 0 : positionIn(beforeComma, ')');
   const Whole positionStart = at + 1;
 
   Whole endingComma = firstComma;
