@@ -12,11 +12,13 @@
 //     bit 2 set:   two 64-bit positions (little-endian, signed) follow: start, count.
 //     The remaining bytes are split at their first "\0" into a text and a pattern (no "\0":
 //     the pattern is empty). parseNumber, numberText, findText, midText, leftText and
-//     rightText are called on them.
+//     rightText are called on them, and the searches that read a text in either case are
+//     compared with searches of its upper-case copy.
 //   The other bits are ignored. Inputs above 64 KiB are skipped.
 //
 // Every violated invariant ends in __builtin_trap(), so that libFuzzer saves the input.
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -28,6 +30,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "analysis/keyword_scan.h"
+#include "analysis/statement_dispatch.h"
 #include "primitives/fault.h"
 #include "primitives/memory_platform.h"
 #include "primitives/number.h"
@@ -252,6 +256,53 @@ void checkTexts(std::string_view text, std::string_view pattern, Whole start, Wh
   check(text.substr(text.size() - right.size()) == right);
 }
 
+// The searches that read the text in either case must find what searching its upper-case copy
+// finds, whichever way the machine lets them pass over the text.
+void checkCaseFoldedSearches(std::string_view text, std::string_view pattern, Whole start) {
+  const Text upper = upperText(text);
+  const Text upperPattern = upperText(pattern);
+  check(findInUpperCase(start, text, upperPattern) == findText(start, upper, upperPattern));
+
+  for (const KeywordFilter filter : {KeywordFilter::kBytes, KeywordFilter::kSse2,
+                                     KeywordFilter::kNibbles, KeywordFilter::kWideNibbles}) {
+    if (!keywordFilterAvailable(filter)) continue;
+    KeywordMatches matches;
+    const KeywordSet found = scanKeywords(text, kDispatchKeywords, matches, filter);
+    const KeywordSet plain = scanKeywords(text, filter);
+    for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+      const bool present = upper.find(kKeywordTexts[k]) != std::string::npos;
+      check(found.contains(k) == present && plain.contains(k) == present);
+    }
+    // Every occurrence of a dispatch keyword, in order, as far as the list holds them.
+    std::size_t occurrences = 0;
+    for (std::size_t at = 0; at < upper.size(); ++at) {
+      for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+        if (!kDispatchKeywords.contains(k)) continue;
+        if (!std::string_view(upper).substr(at).starts_with(kKeywordTexts[k])) continue;
+        if (occurrences < matches.held().size()) {
+          check(matches.held()[occurrences].position == at);
+          check(matches.held()[occurrences].keyword == k);
+        }
+        ++occurrences;
+      }
+    }
+    check(matches.held().size() == std::min(occurrences, KeywordMatches::kMostHeld));
+    check(matches.complete() == (occurrences <= KeywordMatches::kMostHeld));
+  }
+
+  const auto later = laterRowKeywordPositions(text);
+  for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
+    check(later[k] == findText(upper, kLaterRowKeywords[k]));
+  }
+  // Every piece end, for texts short enough to try every start.
+  if (!text.empty() && text.size() <= 200) {
+    const StatementCuts cuts(text);
+    for (std::size_t first = 0; first < text.size(); ++first) {
+      check(cuts.endOf(first) == statementEnd(text, first));
+    }
+  }
+}
+
 void usePrimitives(unsigned char mode, std::string_view payload) {
   Whole start = 0;
   Whole count = 0;
@@ -276,6 +327,7 @@ void usePrimitives(unsigned char mode, std::string_view payload) {
   checkNumbers(text);
   try {
     checkTexts(text, pattern, start, count);
+    checkCaseFoldedSearches(text, pattern, start);
   } catch (const Fault&) {
     // The text primitives never fail.
     check(false);
