@@ -1,7 +1,6 @@
 #include "analysis/line_intake.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "analysis/statement_dispatch.h"
 
@@ -13,10 +12,10 @@ namespace {
 // five characters led by a digit ("1A CLS" and "10PRI X" pass).
 std::size_t lineNumberLength(std::string_view text) {
   const std::size_t room = std::min<std::size_t>(text.size(), kLongestLineNumber + 1);
-  const void* const blank = std::memchr(text.data(), ' ', room);
+  std::size_t length = 0;
+  while (length < room && text[length] != ' ') ++length;
   // No blank among the first six characters: none at all, or a number text that is too long.
-  if (blank == nullptr) throw LineRejection(std::string(text));
-  const auto length = static_cast<std::size_t>(static_cast<const char*>(blank) - text.data());
+  if (length == room) throw LineRejection(std::string(text));
   if (length == 0 || text[0] < '0' || text[0] > '9') throw LineRejection(std::string(text));
   return length;
 }
