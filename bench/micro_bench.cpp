@@ -1,12 +1,14 @@
 // Micro-benchmarks of the converter's hot paths: the analysis of typical source lines, the
-// address lookup with a small and a full table, and the number primitives.
+// keyword scan, the address lookup with a small and a full table, and the number primitives.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <string_view>
 
+#include "analysis/keyword_scan.h"
 #include "analysis/line_intake.h"
+#include "analysis/statement_dispatch.h"
 #include "primitives/memory_platform.h"
 #include "primitives/number.h"
 #include "run/conversion_run.h"
@@ -85,6 +87,24 @@ BENCHMARK_CAPTURE(analyseLines, print_at_expression, kPrintAtExpressionLine);
 BENCHMARK_CAPTURE(analyseLines, poke_peek_in_table, kPokePeekLine);
 BENCHMARK_CAPTURE(analyseLines, call_in_table, kCallLine);
 BENCHMARK_CAPTURE(analyseLines, crunched_long, kCrunchedLine);
+
+// The keyword scan of a typical line by each way of passing over it that the machine has.
+// Arguments: the KeywordFilter, then 1 for a line of 70 bytes or 0 for one of 40.
+void scanKeywordsWith(benchmark::State& state) {
+  const auto filter = static_cast<KeywordFilter>(state.range(0));
+  if (!keywordFilterAvailable(filter)) {
+    state.SkipWithError("this machine does not have the filter");
+    return;
+  }
+  const std::string_view line =
+      state.range(1) != 0 ? kCrunchedLine.substr(0, 70) : kPrintStringLine.substr(0, 40);
+  KeywordMatches matches;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(scanKeywords(line, kDispatchKeywords, matches, filter));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(scanKeywordsWith)->ArgNames({"filter", "long"})->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 
 // Arguments: the table's rows, then 1 for a hit on its last row or 0 for a miss.
 void lookupAddresses(benchmark::State& state) {
