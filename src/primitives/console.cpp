@@ -15,13 +15,23 @@ constexpr std::int64_t kTerminalIntervalMs = 33;
 Console::Console(ConsoleDevice& device, Clock& clock)
     : device_(device), clock_(clock), interactive_(device.interactive()) {
   if (interactive_) lastFlush_ = clock_.milliseconds();
-  pending_.reserve(kBufferLimit);
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferLimit);
 }
 
 Console::~Console() { flush(); }
 
+void Console::appendLong(std::string_view bytes) {
+  flush();
+  if (bytes.size() >= kBufferLimit) {
+    device_.write(bytes);
+    if (interactive_) lastFlush_ = clock_.milliseconds();
+    return;
+  }
+  append(bytes);
+}
+
 void Console::afterAppend() {
-  if (pending_.size() >= kBufferLimit) {
+  if (used_ >= kBufferLimit) {
     flush();
   } else if (interactive_) {
     const std::int64_t now = clock_.milliseconds();
@@ -30,9 +40,9 @@ void Console::afterAppend() {
 }
 
 void Console::flush() {
-  if (pending_.empty()) return;
-  device_.write(pending_);
-  pending_.clear();
+  if (used_ == 0) return;
+  device_.write(std::string_view(buffer_.get(), used_));
+  used_ = 0;
   if (interactive_) lastFlush_ = clock_.milliseconds();
 }
 

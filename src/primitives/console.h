@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,10 +31,17 @@ class Console {
   /// `consoleMoveTo(row, 1)` then `consoleWrite(text)`, for a `text` without CR or LF: the
   /// progress display of every line.
   void showAtLineStart(std::string_view text) {
-    pending_ += '\r';
-    pending_.append(text);
     column_ = 1 + static_cast<Whole>(text.size());
-    if (pending_.size() >= kBufferLimit || interactive_) afterAppend();
+    if (text.size() >= kBufferLimit - used_) {
+      append("\r");
+      append(text);
+      return;
+    }
+    char* const to = buffer_.get() + used_;
+    *to = '\r';
+    if (!text.empty()) std::memcpy(to + 1, text.data(), text.size());
+    used_ += text.size() + 1;
+    if (used_ >= kBufferLimit || interactive_) afterAppend();
   }
   /// Blanks up to `column`; a column already passed ends the line first.
   void tabTo(Whole column);
@@ -46,14 +55,22 @@ class Console {
 
   // Every progress number passes through here: the common case stays inline.
   void append(std::string_view bytes) {
-    pending_.append(bytes);
-    if (pending_.size() >= kBufferLimit || interactive_) afterAppend();
+    if (bytes.size() > kBufferLimit - used_) {
+      appendLong(bytes);
+      return;
+    }
+    if (!bytes.empty()) std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    if (used_ >= kBufferLimit || interactive_) afterAppend();
   }
+  // Bytes that do not fit behind what is buffered: that goes first, then they do.
+  void appendLong(std::string_view bytes);
   void afterAppend();
 
   ConsoleDevice& device_;
   Clock& clock_;
-  std::string pending_;
+  std::unique_ptr<char[]> buffer_;  // kBufferLimit bytes, `used_` of them waiting
+  std::size_t used_ = 0;
   Whole column_ = 1;
   bool interactive_;
   std::int64_t lastFlush_ = 0;

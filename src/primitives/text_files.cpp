@@ -27,7 +27,7 @@ struct TextFiles::OpenFile {
   std::vector<char> buffer;
   std::size_t position = 0;
   std::size_t filled = 0;
-  std::string carried;  // a line that does not lie whole in the buffer
+  std::string carried;      // a line that does not lie whole in the buffer
   bool inputEnded = false;  // the stream gave its last byte
   bool dataEnded = false;   // a 0x1A was reached: nothing after it is ever delivered
 
@@ -185,8 +185,14 @@ void TextFiles::readLine(int number, std::string& line) {
 }
 
 std::string_view TextFiles::readLineView(int number) {
+  std::string_view line;
+  if (!readLineViewIfAny(number, line)) throw Fault(fault_code::kReadPastEnd);
+  return line;
+}
+
+bool TextFiles::readLineViewIfAny(int number, std::string_view& result) {
   OpenFile& file = readable(number);
-  if (file.atEnd()) throw Fault(fault_code::kReadPastEnd);
+  if (file.atEnd()) return false;
   const char* begin = file.buffer.data() + file.position;
   const char* end = file.buffer.data() + file.filled;
   const char* stop = begin + byte_scan::findLineEnd(begin, static_cast<std::size_t>(end - begin));
@@ -200,7 +206,8 @@ std::string_view TextFiles::readLineView(int number) {
     } else if (stop[1] == (c == kCR ? kLF : kCR)) {
       ++file.position;
     }
-    return {begin, static_cast<std::size_t>(stop - begin)};
+    result = {begin, static_cast<std::size_t>(stop - begin)};
+    return true;
   }
   // Refilling the buffer would overwrite the line, so it is gathered apart.
   std::string& line = file.carried;
@@ -209,7 +216,10 @@ std::string_view TextFiles::readLineView(int number) {
     line.append(begin, stop);
     file.position += static_cast<std::size_t>(stop - begin);
     if (stop == end) {
-      if (!file.fill()) return line;  // the last line needs no line end
+      if (!file.fill()) {
+        result = line;  // the last line needs no line end
+        return true;
+      }
       begin = file.buffer.data() + file.position;
       end = file.buffer.data() + file.filled;
       stop = begin + byte_scan::findLineEnd(begin, static_cast<std::size_t>(end - begin));
@@ -218,13 +228,15 @@ std::string_view TextFiles::readLineView(int number) {
     const char c = *stop;
     if (c == kEndOfData) {
       file.dataEnded = true;
-      return line;
+      result = line;
+      return true;
     }
     ++file.position;
     // A line end is one byte, or the pair of CR and LF in either order; never a third byte.
     const char partner = c == kCR ? kLF : kCR;
     if (file.fill() && file.buffer[file.position] == partner) ++file.position;
-    return line;
+    result = line;
+    return true;
   }
 }
 

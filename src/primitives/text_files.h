@@ -32,6 +32,8 @@ class TextFiles {
   /// The same line as a view that stays valid until the file is read again or closed: most
   /// lines lie whole in the read buffer and are never copied.
   std::string_view readLineView(int number);
+  /// `atEnd`, then, when a line is left, `readLineView` of it into `line`: true when one was.
+  bool readLineViewIfAny(int number, std::string_view& line);
   /// True when no line is left to read.
   bool atEnd(int number);
 

@@ -85,9 +85,9 @@ void printBanner(ConversionRun& run) {
 }
 
 void convertSource(ConversionRun& run) {
-  while (!run.files.atEnd(kSourceFileNumber)) {
-    // The view into the read buffer lasts until the next read, past the writing of the line.
-    const std::string_view source = run.files.readLineView(kSourceFileNumber);
+  // The view into the read buffer lasts until the next read, past the writing of the line.
+  std::string_view source;
+  while (run.files.readLineViewIfAny(kSourceFileNumber, source)) {
     std::string_view converted = analyseLine(run.lineContext, source);
     // One colon only: a line ending in "::" keeps one.
     if (!converted.empty() && converted.back() == ':') converted.remove_suffix(1);
