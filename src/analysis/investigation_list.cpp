@@ -54,11 +54,14 @@ void InvestigationList::flushOccurrences() {
 
 void InvestigationList::noteFailure(std::string_view statementText, std::string_view reasonText) {
   writeHeaderOnce();
-  files_.writeText(reportNumber_, " Line ");
-  files_.writeText(reportNumber_, line_.lineNumberText);
-  files_.writeText(reportNumber_, " --  ");
-  files_.writeText(reportNumber_, statementText);
-  files_.writeLine(reportNumber_, reasonText);
+  // Put together first: one report line is written at once.
+  Text& entry = entry_;
+  entry.assign(" Line ");
+  entry += line_.lineNumberText;
+  entry += " --  ";
+  entry += statementText;
+  entry += reasonText;
+  files_.writeLine(reportNumber_, entry);
 }
 
 }  // namespace rivlet

@@ -1,5 +1,6 @@
 #include "analysis/statement_dispatch.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "primitives/byte_scan.h"
@@ -87,6 +88,28 @@ void takeStatement(WorkLine& line, std::size_t end) {
 std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(std::string_view text) {
   std::array<Whole, kLaterRowKeywords.size()> positions{};
 #if defined(__SSE2__)
+  // Each keyword holds a pair of letters that the conversions' own text (LOCATE, PRINT, MOD,
+  // POKE, PEEK, EXEC) never does: KE, EK, EM and LL. A text of one stretch or more that holds
+  // none of them holds none of the keywords, which the overlapping stretches tell without a
+  // copy of its end.
+  if (text.size() >= 17) {
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    auto equal = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    __m128i any = _mm_setzero_si128();
+    for (std::size_t i = 0;; i += 16) {
+      const std::size_t base = std::min(i, text.size() - 17);
+      const __m128i v0 = _mm_or_si128(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + base)), caseBit);
+      const __m128i v1 = _mm_or_si128(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + base + 1)), caseBit);
+      const __m128i firstE = equal(v0, 'e');
+      any = _mm_or_si128(any, _mm_and_si128(equal(v0, 'k'), equal(v1, 'e')));
+      any = _mm_or_si128(any, _mm_and_si128(firstE, _mm_or_si128(equal(v1, 'k'), equal(v1, 'm'))));
+      any = _mm_or_si128(any, _mm_and_si128(equal(v0, 'l'), equal(v1, 'l')));
+      if (base + 17 >= text.size()) break;
+    }
+    if (_mm_movemask_epi8(any) == 0) return positions;
+  }
   // Sixteen starting places at a time, each tested for the first four letters of all four
   // keywords at once; the last stretch is copied into zeros, which match no letter.
   const __m128i caseBit = _mm_set1_epi8(0x20);
