@@ -5,8 +5,7 @@
 
 namespace rivlet {
 
-void scanEnhancements(std::string_view line, KeywordSet lineKeywords,
-                      EnhancementFlags& flags) {
+void scanEnhancements(std::string_view line, KeywordSet lineKeywords, EnhancementFlags& flags) {
   static constexpr std::size_t kLine = keywordIndex("LINE");
   static constexpr std::size_t kChr = keywordIndex("CHR$");
   // Any four letters LINE count: LINE INPUT and OUTLINE too.

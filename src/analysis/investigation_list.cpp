@@ -54,14 +54,8 @@ void InvestigationList::flushOccurrences() {
 
 void InvestigationList::noteFailure(std::string_view statementText, std::string_view reasonText) {
   writeHeaderOnce();
-  // Put together first: one report line is written at once.
-  Text& entry = entry_;
-  entry.assign(" Line ");
-  entry += line_.lineNumberText;
-  entry += " --  ";
-  entry += statementText;
-  entry += reasonText;
-  files_.writeLine(reportNumber_, entry);
+  files_.writeLineParts(reportNumber_,
+                        {" Line ", line_.lineNumberText, " --  ", statementText, reasonText});
 }
 
 }  // namespace rivlet

@@ -64,8 +64,6 @@ class InvestigationList {
   bool headerWritten_ = false;
   /// The notes of the current line's entry, joined by ", "; written when the entry ends.
   Text pendingNotes_;
-  /// Where a failure entry is put together; kept for its storage.
-  Text entry_;
 };
 
 }  // namespace rivlet

@@ -6,7 +6,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define RIVLET_NIBBLE_FILTER 1
 #endif
@@ -93,7 +93,10 @@ constexpr ScanTables makeScanTables() {
     for (std::size_t k = 0; k < kKeywordTexts.size() && !collides; ++k) {
       const std::uint32_t key = tables.prefix[k] | kAllCaseBits;
       ScanTables::Slot& slot = slots[(key * m) >> (32 - ScanTables::kSlotBits)];
-      if (slot.count != 0 && slot.key != key) collides = true;
+      if (slot.count != 0 && slot.key != key) {
+        collides = true;  // another multiplier is tried
+        continue;
+      }
       if (slot.count == slot.keywords.size()) throw "too many keywords share four bytes";
       slot.key = key;
       slot.keywords[slot.count++] = static_cast<std::uint8_t>(k);
@@ -268,12 +271,13 @@ template <typename OnMatch>
 // four-bit tables; the byte shuffle needs SSSE3, which only some x86 machines have.
 struct NibblePairs {
   static constexpr std::size_t kWidth = 16;
+  // No lambdas here: they would not take on the target options of the function around them.
+  [[gnu::target("ssse3")]] static __m128i table(const std::array<unsigned char, 16>& t) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
+  }
   [[gnu::target("ssse3")]] static unsigned mask(const unsigned char* at) {
     const __m128i caseBit = _mm_set1_epi8(static_cast<char>(kCaseBit));
     const __m128i low4 = _mm_set1_epi8(0x0F);
-    auto table = [](const std::array<unsigned char, 16>& t) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
-    };
     const __m128i v0 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), caseBit);
     const __m128i v1 =
         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), caseBit);
@@ -303,7 +307,6 @@ bool machineHasNibbleFilter() {
 // the tables stand in both.
 struct WideNibblePairs {
   static constexpr std::size_t kWidth = 32;
-  // No lambdas here: they would not take on the target options of the function around them.
   [[gnu::target("avx2")]] static __m256i table(const std::array<unsigned char, 16>& t) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
   }
@@ -339,20 +342,23 @@ template <typename OnMatch>
 }
 
 bool machineHasWideNibbleFilter() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("ssse3");
   return has;
 }
 #endif
 
+// A filter the machine lacks is never run: the scan goes one place at a time instead.
 template <typename OnMatch>
 void scanWith(KeywordFilter filter, std::string_view text, OnMatch& onMatch) {
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
   switch (filter) {
 #if defined(RIVLET_NIBBLE_FILTER)
     case KeywordFilter::kNibbles:
+      if (!machineHasNibbleFilter()) break;
       scanNibbles(bytes, text.size(), onMatch);
       return;
     case KeywordFilter::kWideNibbles:
+      if (!machineHasWideNibbleFilter()) break;
       scanWideNibbles(bytes, text.size(), onMatch);
       return;
 #endif
@@ -362,9 +368,9 @@ void scanWith(KeywordFilter filter, std::string_view text, OnMatch& onMatch) {
       return;
 #endif
     default:
-      scanBytes(bytes, text.size(), 0, onMatch);
-      return;
+      break;
   }
+  scanBytes(bytes, text.size(), 0, onMatch);
 }
 
 }  // namespace
@@ -387,7 +393,7 @@ bool keywordFilterAvailable(KeywordFilter filter) {
 #endif
     case KeywordFilter::kWideNibbles:
 #if defined(RIVLET_NIBBLE_FILTER)
-      return machineHasWideNibbleFilter() && machineHasNibbleFilter();
+      return machineHasWideNibbleFilter();
 #else
       return false;
 #endif

@@ -49,10 +49,11 @@ constexpr KeywordSet keywordSetOf(std::initializer_list<std::string_view> texts)
 }
 
 /// How the scan passes over the positions where no keyword can begin. All give the same
-/// answers; the fastest the machine has is the default, and the tests try every one.
+/// answers; the fastest the machine has is the default, and the tests try every one. A filter
+/// the machine lacks is not run: the scan then goes one place at a time.
 enum class KeywordFilter {
-  kBytes,    // one position at a time
-  kSse2,     // sixteen at a time, by comparing with each letter
+  kBytes,        // one position at a time
+  kSse2,         // sixteen at a time, by comparing with each letter
   kNibbles,      // sixteen at a time, by four-bit table lookups (x86 machines with SSSE3)
   kWideNibbles,  // the same, thirty-two at a time (x86 machines with AVX2)
 };

@@ -34,6 +34,7 @@ void notePieceKeywords(std::string_view pieceText, KeywordSet lineKeywords, Piec
 std::string_view analyseLine(LineContext& context, std::string_view sourceLine) {
   WorkLine& line = context.line;
   line.text = sourceLine;
+  line.lineNumberText = {};
   const std::size_t numberLength = sourceLine.empty() ? 0 : lineNumberLength(sourceLine);
   line.lineNumberText = sourceLine.substr(0, numberLength);
 

@@ -11,7 +11,8 @@ inline constexpr Whole kLineCheckpoint = 85;
 inline constexpr Whole kLongestLineNumber = 5;
 
 /// Takes one source line apart and returns the converted line: `sourceLine` itself when nothing
-/// in it changes, otherwise `converted`. `sourceLine` must stay unchanged until the next line.
+/// in it changes (a single blank for an empty line), otherwise `converted`. `sourceLine` must
+/// stay valid and unchanged until the returned line has been written.
 /// A non-empty line whose text in front of the first blank is empty, longer than five
 /// characters or not led by a digit is refused with a `LineRejection` before anything of it is
 /// shown or written.

@@ -88,10 +88,10 @@ void takeStatement(WorkLine& line, std::size_t end) {
 std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(std::string_view text) {
   std::array<Whole, kLaterRowKeywords.size()> positions{};
 #if defined(__SSE2__)
-  // Each keyword holds a pair of letters that the conversions' own text (LOCATE, PRINT, MOD,
-  // POKE, PEEK, EXEC) never does: KE, EK, EM and LL. A text of one stretch or more that holds
-  // none of them holds none of the keywords, which the overlapping stretches tell without a
-  // copy of its end.
+  // Each keyword holds a pair of letters, KE, EK, EM or LL, that the PRINT@ conversion's own
+  // text (LOCATE, MOD40, PRINT) never does. A text of one stretch or more that holds none of
+  // them holds none of the keywords, which overlapping stretches tell without a copy of its
+  // end.
   if (text.size() >= 17) {
     const __m128i caseBit = _mm_set1_epi8(0x20);
     auto equal = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };

@@ -13,8 +13,9 @@ struct WorkLine {
   /// The characters in front of the first blank; stays text, never a number. A stretch of
   /// `text`.
   std::string_view lineNumberText;
-  /// The line number text, one blank, then the statement pieces as converted; filled for a line
-  /// that holds a keyword (any other line converts to itself).
+  /// The line number text, one blank, then the statement pieces as converted; filled only for a
+  /// line that holds a dispatch keyword after its first blank (any other line converts to
+  /// itself).
   Text converted;
   /// Position in `text` of the next character the statement splitter takes.
   Whole scanPos = 1;

@@ -63,21 +63,20 @@ void convertPrintAt(LineContext& context) {
     return found == std::string_view::npos ? 0 : static_cast<Whole>(found) + 1;
   };
   const Whole open = positionIn(beforeComma, '(');
-  Whole close = open == 0 ? 0 : positionIn(beforeComma, ')');
+  const Whole closeBeforeComma = open == 0 ? 0 : positionIn(beforeComma, ')');
   const Whole positionStart = at + 1;
 
   Whole endingComma = firstComma;
   // A first comma inside the position's parentheses (FNA(1,2), A(I,J)) belongs to it: a "("
-  // in front of the comma whose first ")" comes after it.
-  if (open != 0 && close == 0) {
-    close = findText(firstComma + 1, statement, ")");
+  // in front of the comma, and the first ")" after the comma.
+  if (open != 0 && closeBeforeComma == 0) {
+    const Whole close = findText(firstComma + 1, statement, ")");
     if (close != 0) {
       endingComma = findText(close, statement, ",");
       if (endingComma == 0) failWithoutComma(context);
     }
   }
 
-  // The statement begins with the keyword, so its "@" comes before every comma.
   const std::string_view positionText = statement.substr(
       static_cast<std::size_t>(at), static_cast<std::size_t>(endingComma - positionStart));
   const Number positionValue = parseNumber(positionText);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,8 +30,8 @@ class TextFiles {
 
   /// The next line without its line end, into `line`; fault 62 when no data is left.
   void readLine(int number, std::string& line);
-  /// The same line as a view that stays valid until the file is read again or closed: most
-  /// lines lie whole in the read buffer and are never copied.
+  /// The same line as a view that stays valid until the next call on that file (`atEnd`
+  /// included) or its closing: most lines lie whole in the read buffer and are never copied.
   std::string_view readLineView(int number);
   /// `atEnd`, then, when a line is left, `readLineView` of it into `line`: true when one was.
   bool readLineViewIfAny(int number, std::string_view& line);
@@ -45,6 +46,9 @@ class TextFiles {
   void endLine(int number);
   /// `writeText` then `endLine`.
   void writeLine(int number, std::string_view text);
+  /// `writeText` of each part, then `endLine`: in one call, but handed to the file exactly as
+  /// those calls would hand it.
+  void writeLineParts(int number, std::initializer_list<std::string_view> parts);
 
   /// Writes out what is buffered for the file; fault 75 when that fails (once: a file whose
   /// output has failed before is not written again).
