@@ -4,13 +4,15 @@
 # whether each throughput goal holds. See bench/README.md.
 #
 # Environment:
-#   REPS=5            timed repetitions of each large measurement (the median is reported)
-#   SMALL_REPS=25     timed repetitions of the 10 KB measurements
+#   REPS=5            timed rounds of the large measurements, which take turns (the median
+#                     of each is reported)
+#   SMALL_REPS=25     timed rounds of the 10 KB measurements
 #   BUILD=...         build folder holding rivlet (default: build-bench beside bench/)
 #   RIVLET=...        the program to time (default: $BUILD/rivlet)
 #   BENCH_DATA=...    folder of the generated listings and tables, reused when present
 #                     (default: $BUILD/bench-data)
-#   BENCH_RUN=...     scratch folder the program is copied into (default: $BUILD/bench-run)
+#   BENCH_RUN=...     scratch folder the program is copied into, once per table size
+#                     (default: $BUILD/bench-run)
 #   BENCH_LINES=...   lines of the 1x listing (default 1000000; the 10x one has ten times as many)
 #   KEEP_OUTPUT=1     keep the converted listings and reports in the run folder
 #   STRICT=1          exit with status 3 when a goal does not hold
@@ -81,53 +83,72 @@ for pid in "${pids[@]}"; do
 done
 echo "$stamp" >"$data/stamp"
 
-# --- The run folder: the program with its table beside it, the listings linked in. ---------
-mkdir -p "$run"
-cp -f "$rivlet" "$run/rivlet"
-ln -sf "$listing_1x" "$run/L1X.BA"
-ln -sf "$listing_10x" "$run/L10X.BA"
-ln -sf "$listing_small" "$run/L10K.BA"
-use_table() { cp -f "$data/T$1.DAT" "$run/NEC100.DAT"; }
+# --- The run folders: one per table size, each with the program, its table beside it and the
+# listings linked in, so that runs with different tables can take turns. ---------------------
+for rows in 1 100 1000; do
+  folder=$run/t$rows
+  mkdir -p "$folder"
+  cp -f "$rivlet" "$folder/rivlet"
+  cp -f "$data/T$rows.DAT" "$folder/NEC100.DAT"
+  ln -sf "$listing_1x" "$folder/L1X.BA"
+  ln -sf "$listing_10x" "$folder/L10X.BA"
+  ln -sf "$listing_small" "$folder/L10K.BA"
+done
 # shellcheck disable=SC2317 # called by the EXIT trap
 cleanup() {
   if [[ ${KEEP_OUTPUT:-0} != 1 ]]; then
-    rm -f "$run"/*.NEC "$run"/*.RPT
+    rm -f "$run"/t*/*.NEC "$run"/t*/*.RPT
   fi
 }
 trap cleanup EXIT
 
-# The timer: one untimed warm-up, then REPS timed runs; prints the median wall time in
-# seconds. Standard input and output are files (or /dev/null); every run must exit with 0.
+# The timer: the commands of a job file (one per line: name, standard input, standard output
+# and the command's words, separated by tabs) take turns: one untimed round, then REPS timed
+# rounds, each starting one command further on, so that a slow spell of a shared machine falls
+# on all of them alike. Prints each name with its median wall time in seconds; every run must
+# exit with 0.
 timer_py='
 import statistics, subprocess, sys, time
-reps, stdin_name, stdout_name, *command = sys.argv[1:]
-samples = []
-for i in range(int(reps) + 1):
-    with open(stdin_name, "rb") as stdin, open(stdout_name, "wb") as stdout:
-        start = time.perf_counter()
-        status = subprocess.run(command, stdin=stdin, stdout=stdout).returncode
-        elapsed = time.perf_counter() - start
-    if status != 0:
-        sys.exit(f"run_bench.sh: {command[0]} exited with status {status}: {command}")
-    if i > 0:
-        samples.append(elapsed)
-print(f"{statistics.median(samples):.6f}")
+reps, job_file = int(sys.argv[1]), sys.argv[2]
+jobs = [line.rstrip("\n").split("\t") for line in open(job_file) if line.strip()]
+samples = {job[0]: [] for job in jobs}
+for round_number in range(reps + 1):
+    for k in range(len(jobs)):
+        name, stdin_name, stdout_name, *command = jobs[(k + round_number) % len(jobs)]
+        with open(stdin_name, "rb") as stdin, open(stdout_name, "wb") as stdout:
+            start = time.perf_counter()
+            status = subprocess.run(command, stdin=stdin, stdout=stdout).returncode
+            elapsed = time.perf_counter() - start
+        if status != 0:
+            sys.exit(f"run_bench.sh: {command[0]} exited with status {status}: {command}")
+        if round_number > 0:
+            samples[name].append(elapsed)
+for name, times in samples.items():
+    print(name, f"{statistics.median(times):.6f}")
 '
-timed() { # REPS STDIN STDOUT COMMAND...
-  python3 -c "$timer_py" "$@"
+job() { # NAME STDIN STDOUT COMMAND...: one line of a job file
+  local IFS=$'\t'
+  echo "$*"
+}
+# Runs the job file $1 with $2 rounds and sets t_NAME for every job in it.
+timed_jobs() {
+  local name seconds
+  while read -r name seconds; do
+    printf -v "t_$name" '%s' "$seconds"
+  done < <(python3 -c "$timer_py" "$2" "$1" || fail "timing failed")
 }
 
 # One checked conversion: exit status 0, "=done=" on the console, every line in the target.
-check_conversion() { # LISTING TARGET EXPECTED_LINES
+check_conversion() { # FOLDER LISTING TARGET EXPECTED_LINES
   local status=0
-  "$run/rivlet" "$1" "$2" </dev/null >"$run/console.txt" 2>&1 || status=$?
-  if ((status != 0)) || ! grep -q "=done=" "$run/console.txt"; then
-    tail -c 600 "$run/console.txt" >&2 || true
-    fail "rivlet $1 $2 did not complete (status $status); see $run/console.txt"
+  "$1/rivlet" "$2" "$3" </dev/null >"$1/console.txt" 2>&1 || status=$?
+  if ((status != 0)) || ! grep -q "=done=" "$1/console.txt"; then
+    tail -c 600 "$1/console.txt" >&2 || true
+    fail "rivlet $2 $3 did not complete (status $status); see $1/console.txt"
   fi
   local got
-  got=$(wc -l <"$run/$2")
-  ((got == $3)) || fail "rivlet wrote $got lines to $2, expected $3"
+  got=$(wc -l <"$1/$3")
+  ((got == $4)) || fail "rivlet wrote $got lines to $3, expected $4"
 }
 
 peak_rss_kib() { # LISTING TARGET: the peak resident set of one conversion, in KiB
@@ -135,7 +156,7 @@ peak_rss_kib() { # LISTING TARGET: the peak resident set of one conversion, in K
     echo "n/a"
     return
   fi
-  /usr/bin/time -v -o "$run/time.txt" "$run/rivlet" "$1" "$2" </dev/null >/dev/null 2>&1 ||
+  /usr/bin/time -v -o "$run/time.txt" "$run/t100/rivlet" "$1" "$2" </dev/null >/dev/null 2>&1 ||
     fail "rivlet $1 $2 failed under /usr/bin/time"
   awk -F': *' '/Maximum resident set size/ {print $2}' "$run/time.txt"
 }
@@ -151,29 +172,34 @@ size_10x=$(stat -c %s "$listing_10x")
 size_small=$(stat -c %s "$listing_small")
 
 echo "Checking the conversions ..."
-use_table 100
-check_conversion L1X.BA OUT1X.NEC "$lines_1x"
-check_conversion L10K.BA OUT10K.NEC "$lines_small"
+for rows in 1 100 1000; do
+  check_conversion "$run/t$rows" L1X.BA OUT1X.NEC "$lines_1x"
+done
+check_conversion "$run/t100" L10K.BA OUT10K.NEC "$lines_small"
 
-echo "Timing (median of $reps; 10 KB listing: median of $small_reps) ..."
-use_table 100
-t_rivlet=$(timed "$reps" /dev/null /dev/null "$run/rivlet" L1X.BA OUT1X.NEC)
-t_sed=$(timed "$reps" /dev/null /dev/null sed -E 's/PRINT@([0-9]+),/LOCATE \1:PRINT /g' "$listing_1x")
-t_tr=$(timed "$reps" "$listing_1x" /dev/null tr a-z A-Z)
-t_cat=$(timed "$reps" /dev/null /dev/null cat "$listing_1x")
-t_small=$(timed "$small_reps" /dev/null /dev/null "$run/rivlet" L10K.BA OUT10K.NEC)
-t_cat_small=$(timed "$small_reps" /dev/null /dev/null cat "$listing_small")
-echo "  the 10x listing ..."
-t_10x=$(timed "$reps" /dev/null /dev/null "$run/rivlet" L10X.BA OUT10X.NEC)
-echo "  the table sizes ..."
-use_table 1
-check_conversion L1X.BA OUT1X.NEC "$lines_1x"
-t_rows1=$(timed "$reps" /dev/null /dev/null "$run/rivlet" L1X.BA OUT1X.NEC)
-use_table 1000
-check_conversion L1X.BA OUT1X.NEC "$lines_1x"
-t_rows1000=$(timed "$reps" /dev/null /dev/null "$run/rivlet" L1X.BA OUT1X.NEC)
+echo "Timing (medians of $reps rounds, the 10 KB listing of $small_reps; the commands take turns) ..."
+jobs_large=$run/jobs-large.txt
+jobs_small=$run/jobs-small.txt
+{
+  job rivlet /dev/null /dev/null "$run/t100/rivlet" L1X.BA OUT1X.NEC
+  job sed /dev/null /dev/null sed -E 's/PRINT@([0-9]+),/LOCATE \1:PRINT /g' "$listing_1x"
+  job tr "$listing_1x" /dev/null tr a-z A-Z
+  job cat /dev/null /dev/null cat "$listing_1x"
+  job 10x /dev/null /dev/null "$run/t100/rivlet" L10X.BA OUT10X.NEC
+  job rows1 /dev/null /dev/null "$run/t1/rivlet" L1X.BA OUT1X.NEC
+  job rows1000 /dev/null /dev/null "$run/t1000/rivlet" L1X.BA OUT1X.NEC
+} >"$jobs_large"
+{
+  job small /dev/null /dev/null "$run/t100/rivlet" L10K.BA OUT10K.NEC
+  job cat_small /dev/null /dev/null cat "$listing_small"
+} >"$jobs_small"
+timed_jobs "$jobs_large" "$reps"
+timed_jobs "$jobs_small" "$small_reps"
+for name in rivlet sed tr cat 10x rows1 rows1000 small cat_small; do
+  var=t_$name
+  [[ -n ${!var:-} ]] || fail "the timer gave no figure for $name"
+done
 echo "  peak memory ..."
-use_table 100
 rss_1x=$(peak_rss_kib L1X.BA OUT1X.NEC)
 rss_10x=$(peak_rss_kib L10X.BA OUT10X.NEC)
 
