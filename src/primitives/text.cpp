@@ -8,7 +8,12 @@
 
 namespace rivlet {
 
-Whole findText(Whole start, std::string_view text, std::string_view pattern) {
+namespace {
+
+// The edge rules of a search for `pattern` at or after `start`; `search(from)` finds a
+// non-empty pattern from the 0-based `from` on and gives its 0-based place or npos.
+template <typename Search>
+Whole searchFrom(Whole start, std::string_view text, std::string_view pattern, Search search) {
   if (text.empty()) return 0;
   if (start <= 0) {
     if (pattern.empty()) return 0;
@@ -18,25 +23,24 @@ Whole findText(Whole start, std::string_view text, std::string_view pattern) {
   if (start > length) return 0;
   if (pattern.empty()) return start;
   if (static_cast<Whole>(pattern.size()) > length - start + 1) return 0;
-  const auto found = pattern.size() == 1
-                         ? text.find(pattern.front(), static_cast<std::size_t>(start - 1))
-                         : text.find(pattern, static_cast<std::size_t>(start - 1));
+  const std::size_t found = search(static_cast<std::size_t>(start - 1));
   return found == std::string_view::npos ? 0 : static_cast<Whole>(found) + 1;
 }
 
+}  // namespace
+
+Whole findText(Whole start, std::string_view text, std::string_view pattern) {
+  return searchFrom(start, text, pattern, [&](std::size_t from) {
+    return pattern.size() == 1 ? text.find(pattern.front(), from) : text.find(pattern, from);
+  });
+}
+
 Whole findInUpperCase(Whole start, std::string_view text, std::string_view pattern) {
-  if (text.empty()) return 0;
-  if (start <= 0) {
-    if (pattern.empty()) return 0;
-    start = 1;
-  }
-  const auto length = static_cast<Whole>(text.size());
-  if (start > length) return 0;
-  if (pattern.empty()) return start;
-  const auto from = static_cast<std::size_t>(start - 1);
-  const std::size_t rest = text.size() - from;
-  const std::size_t found = byte_scan::findInUpperCase(text.data() + from, rest, pattern);
-  return found == rest ? 0 : static_cast<Whole>(from + found) + 1;
+  return searchFrom(start, text, pattern, [&](std::size_t from) {
+    const std::size_t rest = text.size() - from;
+    const std::size_t found = byte_scan::findInUpperCase(text.data() + from, rest, pattern);
+    return found == rest ? std::string_view::npos : from + found;
+  });
 }
 
 Text midText(std::string_view text, Whole start, Whole count) {
