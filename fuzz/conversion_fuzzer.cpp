@@ -263,8 +263,8 @@ void checkCaseFoldedSearches(std::string_view text, std::string_view pattern, Wh
   const Text upperPattern = upperText(pattern);
   check(findInUpperCase(start, text, upperPattern) == findText(start, upper, upperPattern));
 
-  for (const KeywordFilter filter : {KeywordFilter::kBytes, KeywordFilter::kSse2,
-                                     KeywordFilter::kNibbles, KeywordFilter::kWideNibbles}) {
+  for (const KeywordFilter filter :
+       {KeywordFilter::kBytes, KeywordFilter::kSse2, KeywordFilter::kWideNibbles}) {
     if (!keywordFilterAvailable(filter)) continue;
     KeywordMatches matches;
     const KeywordSet found = scanKeywords(text, kDispatchKeywords, matches, filter);
@@ -293,13 +293,6 @@ void checkCaseFoldedSearches(std::string_view text, std::string_view pattern, Wh
   const auto later = laterRowKeywordPositions(text);
   for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
     check(later[k] == findText(upper, kLaterRowKeywords[k]));
-  }
-  // Every piece end, for texts short enough to try every start.
-  if (!text.empty() && text.size() <= 200) {
-    const StatementCuts cuts(text);
-    for (std::size_t first = 0; first < text.size(); ++first) {
-      check(cuts.endOf(first) == statementEnd(text, first));
-    }
   }
 }
 

@@ -54,8 +54,11 @@ void InvestigationList::flushOccurrences() {
 
 void InvestigationList::noteFailure(std::string_view statementText, std::string_view reasonText) {
   writeHeaderOnce();
-  files_.writeLineParts(reportNumber_,
-                        {" Line ", line_.lineNumberText, " --  ", statementText, reasonText});
+  files_.writeText(reportNumber_, " Line ");
+  files_.writeText(reportNumber_, line_.lineNumberText);
+  files_.writeText(reportNumber_, " --  ");
+  files_.writeText(reportNumber_, statementText);
+  files_.writeLine(reportNumber_, reasonText);
 }
 
 }  // namespace rivlet

@@ -65,10 +65,9 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine) 
   const std::size_t knownUpTo = matches.complete() ? sourceLine.size() : held.back().position;
   std::size_t next = 0;
   PieceKeywords piece;
-  const StatementCuts cuts(sourceLine);
   while (line.scanPos <= static_cast<Whole>(sourceLine.size())) {
     const auto first = static_cast<std::size_t>(line.scanPos - 1);
-    const std::size_t end = cuts.endOf(first);
+    const std::size_t end = statementEnd(sourceLine, first);
     piece.clear();
     if (end <= knownUpTo) {
       while (next < held.size() && held[next].position < first) ++next;

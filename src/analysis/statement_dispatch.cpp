@@ -38,42 +38,6 @@ std::size_t statementEnd(std::string_view text, std::size_t first) {
   }
 }
 
-StatementCuts::StatementCuts(std::string_view text) : text_(text) {
-#if defined(__SSE2__)
-  constexpr std::size_t kMarked = 64;
-  if (text.size() > kMarked) return;
-  // The zeros after the text begin no THEN or ELSE, so only words wholly inside it are marked.
-  char padded[kMarked + 16] = {};
-  if (!text.empty()) std::memcpy(padded, text.data(), text.size());
-  auto equal = [&](std::size_t at, char c) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(padded + at)),
-                          _mm_set1_epi8(c));
-  };
-  auto word = [&](std::size_t at, const char* four) {
-    return _mm_and_si128(_mm_and_si128(equal(at, four[0]), equal(at + 1, four[1])),
-                         _mm_and_si128(equal(at + 2, four[2]), equal(at + 3, four[3])));
-  };
-  for (std::size_t at = 0; at < text.size(); at += 16) {
-    const auto colons = static_cast<std::uint64_t>(_mm_movemask_epi8(equal(at, ':')));
-    const auto words = static_cast<std::uint64_t>(
-        _mm_movemask_epi8(_mm_or_si128(word(at, "THEN"), word(at, "ELSE"))));
-    colons_ |= colons << at;
-    cuts_ |= (colons | words) << at;
-  }
-  marked_ = true;
-#endif
-}
-
-std::size_t StatementCuts::endOf(std::size_t first) const {
-  if (!marked_) return statementEnd(text_, first);
-  if ((colons_ >> first) & 1) return first + 1;
-  // The first character is always taken: only cuts after it count.
-  const std::uint64_t later = first >= 63 ? 0 : cuts_ & (~std::uint64_t{0} << (first + 1));
-  if (later == 0) return text_.size();
-  const auto at = static_cast<std::size_t>(__builtin_ctzll(later));
-  return ((colons_ >> at) & 1) ? at + 1 : at;
-}
-
 void nextStatement(WorkLine& line) {
   const auto first = static_cast<std::size_t>(line.scanPos - 1);
   takeStatement(line, statementEnd(line.text, first));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string_view>
 
 #include "analysis/keyword_scan.h"
@@ -34,20 +33,6 @@ void nextStatement(WorkLine& line);
 
 /// The 0-based index just past the piece that begins at index `first` of `text`.
 std::size_t statementEnd(std::string_view text, std::size_t first);
-
-/// `statementEnd` for every piece of one line. A line of up to 64 characters has its colons and
-/// the places where THEN or ELSE begins marked in one pass, and each end is then a bit search.
-class StatementCuts {
- public:
-  explicit StatementCuts(std::string_view text);
-  std::size_t endOf(std::size_t first) const;
-
- private:
-  std::string_view text_;
-  std::uint64_t colons_ = 0;
-  std::uint64_t cuts_ = 0;  // the colons, and where THEN or ELSE begins
-  bool marked_ = false;
-};
 
 /// `nextStatement` for a piece whose end (`statementEnd` of `scanPos`) is known already.
 void takeStatement(WorkLine& line, std::size_t end);

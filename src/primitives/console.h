@@ -31,17 +31,9 @@ class Console {
   /// `consoleMoveTo(row, 1)` then `consoleWrite(text)`, for a `text` without CR or LF: the
   /// progress display of every line.
   void showAtLineStart(std::string_view text) {
+    append("\r");
+    append(text);
     column_ = 1 + static_cast<Whole>(text.size());
-    if (text.size() >= kBufferLimit - used_) {
-      append("\r");
-      append(text);
-      return;
-    }
-    char* const to = buffer_.get() + used_;
-    *to = '\r';
-    if (!text.empty()) std::memcpy(to + 1, text.data(), text.size());
-    used_ += text.size() + 1;
-    if (used_ >= kBufferLimit || interactive_) afterAppend();
   }
   /// Blanks up to `column`; a column already passed ends the line first.
   void tabTo(Whole column);

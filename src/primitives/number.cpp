@@ -78,19 +78,31 @@ Number parseBased(std::string_view text, std::size_t pos) {
   return static_cast<Number>(static_cast<std::int64_t>(value));
 }
 
+// Whole numbers below ten million, the converter's usual ones, need no rounding.
+bool isSmallWhole(double x) { return std::fabs(x) < 1e7 && x == std::trunc(x); }
+
+// The digits of such a number after its sign: "-", or `positiveSign` (none when it is 0).
+void appendSmallWhole(Text& out, double x, char positiveSign) {
+  char digits[16];
+  char* first = digits;
+  if (x < 0) {
+    *first++ = '-';
+  } else if (positiveSign != 0) {
+    *first++ = positiveSign;
+  }
+  const auto result = std::to_chars(first, digits + sizeof digits, static_cast<long>(std::fabs(x)));
+  out.append(digits, result.ptr);
+}
+
 }  // namespace
 
 Text numberText(double x) {
   if (std::isnan(x)) x = 0;
   if (std::isinf(x)) x = std::copysign(static_cast<double>(FLT_MAX), x);
   if (x == 0) return " 0";
-  // Whole numbers below ten million, the converter's usual ones, need no rounding.
-  if (std::fabs(x) < 1e7 && x == std::trunc(x)) {
-    char digits[16];
-    const auto result =
-        std::to_chars(digits, digits + sizeof digits, static_cast<long>(std::fabs(x)));
-    Text out(1, x < 0 ? '-' : ' ');
-    out.append(digits, result.ptr);
+  if (isSmallWhole(x)) {
+    Text out;
+    appendSmallWhole(out, x, ' ');
     return out;
   }
   char buffer[64];
@@ -131,14 +143,9 @@ Text numberText(double x) {
 }
 
 void appendBareNumber(Text& out, double x) {
-  // The converter's usual numbers, whole and below ten million, are written straight away.
-  if (std::fabs(x) < 1e7 && x == std::trunc(x)) {
-    char digits[16];
-    char* first = digits;
-    if (x < 0) *first++ = '-';
-    const auto result =
-        std::to_chars(first, digits + sizeof digits, static_cast<long>(std::fabs(x)));
-    out.append(digits, result.ptr);
+  // The usual numbers are written straight away, without a text of their own.
+  if (isSmallWhole(x)) {
+    appendSmallWhole(out, x, 0);
     return;
   }
   const Text text = numberText(x);

@@ -269,14 +269,6 @@ void TextFiles::writeLine(int number, std::string_view text) {
   file.column = 1;  // whatever the text held, the line end brings the column back to 1
 }
 
-void TextFiles::writeLineParts(int number, std::initializer_list<std::string_view> parts) {
-  OpenFile& file = writable(number);
-  // The parts go in one by one, so the buffer is written out where separate calls would.
-  for (const std::string_view part : parts) file.append(part);
-  file.append("\r\n");
-  file.column = 1;
-}
-
 void TextFiles::endLine(int number) {
   OpenFile& file = writable(number);
   file.append("\r\n");

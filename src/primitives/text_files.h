@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,9 +45,6 @@ class TextFiles {
   void endLine(int number);
   /// `writeText` then `endLine`.
   void writeLine(int number, std::string_view text);
-  /// `writeText` of each part, then `endLine`: in one call, but handed to the file exactly as
-  /// those calls would hand it.
-  void writeLineParts(int number, std::initializer_list<std::string_view> parts);
 
   /// Writes out what is buffered for the file; fault 75 when that fails (once: a file whose
   /// output has failed before is not written again).

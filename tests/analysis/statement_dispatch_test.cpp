@@ -392,11 +392,8 @@ TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
         text[i] = kLetters[rest % kLetters.size()];
         rest /= kLetters.size();
       }
-      const StatementCuts cuts(text);
       for (std::size_t first = 0; first < size; ++first) {
         ASSERT_EQ(statementEnd(text, first), referenceStatementEnd(text, first))
-            << "«" << text << "» from " << first;
-        ASSERT_EQ(cuts.endOf(first), referenceStatementEnd(text, first))
             << "«" << text << "» from " << first;
       }
     }
@@ -405,32 +402,6 @@ TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
   const std::string longText = std::string(40, 'x') + "THEN" + std::string(20, 'H') + ":ELSE";
   for (std::size_t first = 0; first < longText.size(); ++first) {
     ASSERT_EQ(statementEnd(longText, first), referenceStatementEnd(longText, first)) << first;
-  }
-}
-
-TEST(StatementCuts, AgreesWithTheCharacterByCharacterRuleAroundSixtyFourCharacters) {
-  // Lines up to 64 characters are marked whole, longer ones are searched piece by piece; cuts
-  // stand at every place, the last ones among them.
-  constexpr std::string_view kBytes = "THENLS:xe";
-  constexpr std::string_view kWords[] = {"THEN", "ELSE", "Then", ":"};
-  std::uint32_t seed = 3;
-  auto next = [&] {
-    seed = seed * 1103515245u + 12345u;
-    return seed >> 16;
-  };
-  for (int round = 0; round < 20000; ++round) {
-    std::string text(1 + next() % 70, 'x');
-    for (char& c : text) c = kBytes[next() % kBytes.size()];
-    for (int words = next() % 4; words > 0; --words) {
-      const std::string_view word = kWords[next() % std::size(kWords)];
-      const std::size_t at = next() % text.size();
-      text.replace(at, std::min(word.size(), text.size() - at), word.substr(0, text.size() - at));
-    }
-    const StatementCuts cuts(text);
-    for (std::size_t first = 0; first < text.size(); ++first) {
-      ASSERT_EQ(cuts.endOf(first), referenceStatementEnd(text, first))
-          << "«" << visible(text) << "» from " << first;
-    }
   }
 }
 
