@@ -263,31 +263,46 @@ void checkCaseFoldedSearches(std::string_view text, std::string_view pattern, Wh
   const Text upperPattern = upperText(pattern);
   check(findInUpperCase(start, text, upperPattern) == findText(start, upper, upperPattern));
 
-  for (const KeywordFilter filter :
-       {KeywordFilter::kBytes, KeywordFilter::kSse2, KeywordFilter::kWideNibbles}) {
+  // The scans may read on past the text: the pattern and then keyword letters stand there.
+  std::string followed = std::string(text) + std::string(pattern);
+  while (followed.size() < text.size() + std::max(kScanReadsAfter, kStatementEndReadsAfter)) {
+    followed += "PRINT@ THEN:ELSE POKE";
+  }
+  const std::string_view readOn = std::string_view(followed).substr(0, text.size());
+  for (const KeywordFilter filter : {KeywordFilter::kBytes, KeywordFilter::kSse2,
+                                     KeywordFilter::kNibbles, KeywordFilter::kWideNibbles}) {
     if (!keywordFilterAvailable(filter)) continue;
-    KeywordMatches matches;
-    const KeywordSet found = scanKeywords(text, kDispatchKeywords, matches, filter);
-    const KeywordSet plain = scanKeywords(text, filter);
-    for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-      const bool present = upper.find(kKeywordTexts[k]) != std::string::npos;
-      check(found.contains(k) == present && plain.contains(k) == present);
-    }
-    // Every occurrence of a dispatch keyword, in order, as far as the list holds them.
-    std::size_t occurrences = 0;
-    for (std::size_t at = 0; at < upper.size(); ++at) {
+    for (const std::size_t readableAfter : {std::size_t{0}, kScanReadsAfter}) {
+      const std::string_view scanned = readableAfter == 0 ? text : readOn;
+      KeywordMatches matches;
+      const KeywordSet found = scanKeywords(scanned, kDispatchKeywords, matches, filter,
+                                            readableAfter);
+      const KeywordSet plain = scanKeywords(scanned, filter, readableAfter);
       for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-        if (!kDispatchKeywords.contains(k)) continue;
-        if (!std::string_view(upper).substr(at).starts_with(kKeywordTexts[k])) continue;
-        if (occurrences < matches.held().size()) {
-          check(matches.held()[occurrences].position == at);
-          check(matches.held()[occurrences].keyword == k);
-        }
-        ++occurrences;
+        const bool present = upper.find(kKeywordTexts[k]) != std::string::npos;
+        check(found.contains(k) == present && plain.contains(k) == present);
       }
+      // Every occurrence of a dispatch keyword, in order, as far as the list holds them.
+      std::size_t occurrences = 0;
+      for (std::size_t at = 0; at < upper.size(); ++at) {
+        for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+          if (!kDispatchKeywords.contains(k)) continue;
+          if (!std::string_view(upper).substr(at).starts_with(kKeywordTexts[k])) continue;
+          if (occurrences < matches.held().size()) {
+            check(matches.held()[occurrences].position == at);
+            check(matches.held()[occurrences].keyword == k);
+          }
+          ++occurrences;
+        }
+      }
+      check(matches.held().size() == std::min(occurrences, KeywordMatches::kMostHeld));
+      check(matches.complete() == (occurrences <= KeywordMatches::kMostHeld));
     }
-    check(matches.held().size() == std::min(occurrences, KeywordMatches::kMostHeld));
-    check(matches.complete() == (occurrences <= KeywordMatches::kMostHeld));
+  }
+
+  // Piece ends, from a few places, read both ways.
+  for (std::size_t first = 0; first < text.size(); first += 1 + first / 4) {
+    check(statementEnd(readOn, first, kStatementEndReadsAfter) == statementEnd(text, first));
   }
 
   const auto later = laterRowKeywordPositions(text);

@@ -1,5 +1,6 @@
 #include "analysis/keyword_scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -36,6 +37,10 @@ struct ScanTables {
   // The whole keyword with its letters small, and the case bit of each byte.
   std::array<std::array<unsigned char, kLongest>, kKeywordTexts.size()> small{};
   std::array<std::array<unsigned char, kLongest>, kKeywordTexts.size()> caseBits{};
+  // The same as a load of eight bytes reads them, with a mask of the keyword's bytes.
+  std::array<std::uint64_t, kKeywordTexts.size()> smallEight{};
+  std::array<std::uint64_t, kKeywordTexts.size()> caseEight{};
+  std::array<std::uint64_t, kKeywordTexts.size()> maskEight{};
   // The keywords by their first four bytes with every case bit set, in a table without
   // collisions: a place whose four bytes are no keyword's is passed over after one lookup.
   struct Slot {
@@ -68,6 +73,10 @@ constexpr ScanTables makeScanTables() {
       throw "a keyword length the scan does not allow for";
     }
     if (!isLetter(text[0]) || !isLetter(text[1])) throw "a keyword not led by two letters";
+    // The filters pass over a PRINT without "@" or " @" behind it.
+    if (text.starts_with("PR") && text != "PRINT@" && text != "PRINT @") {
+      throw "a keyword led by PR that the filters would pass over";
+    }
     for (std::size_t j = 0; j < text.size(); ++j) {
       const unsigned char bit = isLetter(text[j]) ? kCaseBit : 0;
       tables.caseBits[k][j] = bit;
@@ -85,6 +94,11 @@ constexpr ScanTables makeScanTables() {
     }
     tables.prefix[k] = prefix;  // little-endian byte order
     tables.prefixCase[k] = prefixCase;
+    for (std::size_t j = text.size(); j-- > 0;) {
+      tables.smallEight[k] = tables.smallEight[k] << 8 | tables.small[k][j];
+      tables.caseEight[k] = tables.caseEight[k] << 8 | tables.caseBits[k][j];
+      tables.maskEight[k] = tables.maskEight[k] << 8 | 0xFF;
+    }
   }
   constexpr std::uint32_t kAllCaseBits = 0x20202020u;
   for (std::uint32_t m = 0x9E3779B1u;; m += 2) {
@@ -141,10 +155,10 @@ bool beginsPair(const unsigned char* at) {
 }
 
 // Hands every keyword that begins at `at`, with `room` (at least four) bytes from there on, to
-// `onMatch`.
+// `onMatch`; `readable` (at least `room`) bytes from `at` may be read.
 template <typename OnMatch>
 [[gnu::always_inline]] inline void checkAt(const unsigned char* at, std::size_t room,
-                                           OnMatch& onMatch) {
+                                           std::size_t readable, OnMatch& onMatch) {
   std::uint32_t four;
   std::memcpy(&four, at, sizeof four);
   if constexpr (std::endian::native == std::endian::big) four = __builtin_bswap32(four);
@@ -152,6 +166,20 @@ template <typename OnMatch>
   const ScanTables::Slot& slot =
       kTables.slots[(key * kTables.multiplier) >> (32 - ScanTables::kSlotBits)];
   if (slot.key != key) return;
+  if (readable >= kLongest) {
+    // The whole keyword in one comparison, the bytes past it masked off.
+    std::uint64_t eight;
+    std::memcpy(&eight, at, sizeof eight);
+    if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
+    for (std::size_t c = 0; c < slot.count; ++c) {
+      const std::size_t k = slot.keywords[c];
+      if (((eight | kTables.caseEight[k]) & kTables.maskEight[k]) == kTables.smallEight[k] &&
+          kKeywordTexts[k].size() <= room) {
+        onMatch(k);
+      }
+    }
+    return;
+  }
   for (std::size_t c = 0; c < slot.count; ++c) {
     const std::size_t k = slot.keywords[c];
     if (kTables.prefix[k] != (four | kTables.prefixCase[k])) continue;
@@ -188,8 +216,29 @@ template <typename OnMatch>
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 
+// One bit for each of the 16 positions from `at` where PRINT stands without "@" or " @"
+// behind it: the most common place where a pair of a keyword begins and no keyword does.
+// Reads 22 bytes.
+[[gnu::always_inline]] inline unsigned lonePrintsSse2(const unsigned char* at) {
+  const __m128i caseBit = _mm_set1_epi8(static_cast<char>(kCaseBit));
+  auto is = [&](std::size_t offset, char c) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
+    return _mm_cmpeq_epi8(_mm_or_si128(v, caseBit), _mm_set1_epi8(static_cast<char>(c | 0x20)));
+  };
+  const __m128i print = _mm_and_si128(
+      _mm_and_si128(_mm_and_si128(is(0, 'p'), is(1, 'r')), _mm_and_si128(is(2, 'i'), is(3, 'n'))),
+      is(4, 't'));
+  const __m128i at5 = is(5, '@');
+  const __m128i blankAt = _mm_and_si128(is(5, ' '), is(6, '@'));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(at5, blankAt), print)));
+}
+
 struct Sse2Pairs {
   static constexpr std::size_t kWidth = 16;
+  static constexpr std::size_t kReadsOn = 22;
+  [[gnu::always_inline]] static unsigned maskReadingOn(const unsigned char* at) {
+    return mask(at) & ~lonePrintsSse2(at);
+  }
   [[gnu::always_inline]] static unsigned mask(const unsigned char* at) {
     const __m128i caseBit = _mm_set1_epi8(static_cast<char>(kCaseBit));
     const __m128i v0 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), caseBit);
@@ -200,16 +249,18 @@ struct Sse2Pairs {
 };
 #endif
 
-// Hands every keyword at `at` to `onMatch(keyword, position)`.
+// Hands every keyword at `at` to `onMatch(keyword, position)`; `readEnd` (at least `size`)
+// bytes from `bytes` may be read.
 template <typename OnMatch>
 [[gnu::always_inline]] inline void checkPosition(const unsigned char* bytes, std::size_t size,
-                                                 std::size_t at, OnMatch& onMatch) {
+                                                 std::size_t readEnd, std::size_t at,
+                                                 OnMatch& onMatch) {
   struct Here {
     OnMatch& onMatch;
     std::size_t at;
     void operator()(std::size_t k) const { onMatch(k, at); }
   } here{onMatch, at};
-  checkAt(bytes + at, size - at, here);
+  checkAt(bytes + at, size - at, readEnd - at, here);
 }
 
 // Positions one at a time, from `i` on; for short texts and machines without vectors.
@@ -218,7 +269,7 @@ template <typename OnMatch>
                                              std::size_t i, OnMatch& onMatch) {
   if (size < kShortest) return;
   for (; i <= size - kShortest; ++i) {
-    if (beginsPair(bytes + i)) checkPosition(bytes, size, i, onMatch);
+    if (beginsPair(bytes + i)) checkPosition(bytes, size, size, i, onMatch);
   }
 }
 
@@ -239,7 +290,7 @@ void scanVectors(const unsigned char* bytes, std::size_t size, OnMatch& onMatch)
       const std::size_t at = static_cast<std::size_t>(std::countr_zero(mask));
       mask &= mask - 1;
       if (at > lastStart) return;
-      checkPosition(bytes, size, at, onMatch);
+      checkPosition(bytes, size, size, at, onMatch);
     }
     return;
   }
@@ -253,16 +304,42 @@ void scanVectors(const unsigned char* bytes, std::size_t size, OnMatch& onMatch)
     while (mask != 0) {
       const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(mask));
       mask &= mask - 1;
-      if (at <= lastStart) checkPosition(bytes, size, at, onMatch);
+      if (at <= lastStart) checkPosition(bytes, size, size, at, onMatch);
     }
     if (last || i + kWidth > lastStart) return;
   }
 }
 
+// The same over a text followed by at least `kScanReadsAfter` readable bytes: whole stretches
+// throughout, the places past the last one where a keyword fits masked off.
+template <typename Pairs, typename OnMatch>
+void scanVectorsReadingOn(const unsigned char* bytes, std::size_t size, OnMatch& onMatch) {
+  constexpr std::size_t kWidth = Pairs::kWidth;
+  // The last stretch begins at most kShortest bytes before the end.
+  static_assert(Pairs::kReadsOn <= kScanReadsAfter + kShortest);
+  if (size < kShortest) return;
+  const std::size_t starts = size - kShortest + 1;
+  for (std::size_t i = 0; i < starts; i += kWidth) {
+    const std::size_t left = std::min(starts - i, kWidth);
+    auto mask = static_cast<std::uint32_t>(Pairs::maskReadingOn(bytes + i)) &
+                static_cast<std::uint32_t>((std::uint64_t{1} << left) - 1);
+    while (mask != 0) {
+      checkPosition(bytes, size, size + kScanReadsAfter,
+                    i + static_cast<std::size_t>(std::countr_zero(mask)), onMatch);
+      mask &= mask - 1;
+    }
+  }
+}
+
 #if defined(__SSE2__)
 template <typename OnMatch>
-[[gnu::flatten]] void scanSse2(const unsigned char* bytes, std::size_t size, OnMatch& onMatch) {
-  scanVectors<Sse2Pairs>(bytes, size, onMatch);
+[[gnu::flatten]] void scanSse2(const unsigned char* bytes, std::size_t size, bool readOn,
+                               OnMatch& onMatch) {
+  if (readOn) {
+    scanVectorsReadingOn<Sse2Pairs>(bytes, size, onMatch);
+  } else {
+    scanVectors<Sse2Pairs>(bytes, size, onMatch);
+  }
 }
 #endif
 
@@ -271,6 +348,10 @@ template <typename OnMatch>
 // four-bit tables; the byte shuffle needs SSSE3, which only some x86 machines have.
 struct NibblePairs {
   static constexpr std::size_t kWidth = 16;
+  static constexpr std::size_t kReadsOn = 22;
+  [[gnu::target("ssse3")]] static unsigned maskReadingOn(const unsigned char* at) {
+    return mask(at) & ~lonePrintsSse2(at);
+  }
   // No lambdas here: they would not take on the target options of the function around them.
   [[gnu::target("ssse3")]] static __m128i table(const std::array<unsigned char, 16>& t) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
@@ -294,8 +375,13 @@ struct NibblePairs {
 
 template <typename OnMatch>
 [[gnu::target("ssse3"), gnu::flatten]] void scanNibbles(const unsigned char* bytes,
-                                                        std::size_t size, OnMatch& onMatch) {
-  scanVectors<NibblePairs>(bytes, size, onMatch);
+                                                        std::size_t size, bool readOn,
+                                                        OnMatch& onMatch) {
+  if (readOn) {
+    scanVectorsReadingOn<NibblePairs>(bytes, size, onMatch);
+  } else {
+    scanVectors<NibblePairs>(bytes, size, onMatch);
+  }
 }
 
 bool machineHasNibbleFilter() {
@@ -307,6 +393,28 @@ bool machineHasNibbleFilter() {
 // the tables stand in both.
 struct WideNibblePairs {
   static constexpr std::size_t kWidth = 32;
+  static constexpr std::size_t kReadsOn = 38;
+  // As `lonePrintsSse2`, 32 at a time.
+  [[gnu::target("avx2")]] static unsigned lonePrints(const unsigned char* at) {
+    const __m256i caseBit = _mm256_set1_epi8(static_cast<char>(kCaseBit));
+    const __m256i print = _mm256_and_si256(
+        _mm256_and_si256(_mm256_and_si256(is(at, 0, 'p', caseBit), is(at, 1, 'r', caseBit)),
+                         _mm256_and_si256(is(at, 2, 'i', caseBit), is(at, 3, 'n', caseBit))),
+        is(at, 4, 't', caseBit));
+    const __m256i at5 = is(at, 5, '@', caseBit);
+    const __m256i blankAt = _mm256_and_si256(is(at, 5, ' ', caseBit), is(at, 6, '@', caseBit));
+    return static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_andnot_si256(_mm256_or_si256(at5, blankAt), print)));
+  }
+  [[gnu::target("avx2")]] static __m256i is(const unsigned char* at, std::size_t offset, char c,
+                                            __m256i caseBit) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset));
+    return _mm256_cmpeq_epi8(_mm256_or_si256(v, caseBit),
+                             _mm256_set1_epi8(static_cast<char>(c | 0x20)));
+  }
+  [[gnu::target("avx2")]] static unsigned maskReadingOn(const unsigned char* at) {
+    return mask(at) & ~lonePrints(at);
+  }
   [[gnu::target("avx2")]] static __m256i table(const std::array<unsigned char, 16>& t) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
   }
@@ -330,11 +438,15 @@ struct WideNibblePairs {
   }
 };
 
-// Texts shorter than the wide stretch go sixteen bytes at a time.
+// Texts shorter than the wide stretch go sixteen bytes at a time, unless the bytes after them
+// may be read.
 template <typename OnMatch>
 [[gnu::target("avx2"), gnu::flatten]] void scanWideNibbles(const unsigned char* bytes,
-                                                           std::size_t size, OnMatch& onMatch) {
-  if (size <= WideNibblePairs::kWidth) {
+                                                           std::size_t size, bool readOn,
+                                                           OnMatch& onMatch) {
+  if (readOn) {
+    scanVectorsReadingOn<WideNibblePairs>(bytes, size, onMatch);
+  } else if (size <= WideNibblePairs::kWidth) {
     scanVectors<NibblePairs>(bytes, size, onMatch);
   } else {
     scanVectors<WideNibblePairs>(bytes, size, onMatch);
@@ -349,22 +461,24 @@ bool machineHasWideNibbleFilter() {
 
 // A filter the machine lacks is never run: the scan goes one place at a time instead.
 template <typename OnMatch>
-void scanWith(KeywordFilter filter, std::string_view text, OnMatch& onMatch) {
+void scanWith(KeywordFilter filter, std::string_view text, std::size_t readableAfter,
+              OnMatch& onMatch) {
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  [[maybe_unused]] const bool readOn = readableAfter >= kScanReadsAfter;
   switch (filter) {
 #if defined(RIVLET_NIBBLE_FILTER)
     case KeywordFilter::kNibbles:
       if (!machineHasNibbleFilter()) break;
-      scanNibbles(bytes, text.size(), onMatch);
+      scanNibbles(bytes, text.size(), readOn, onMatch);
       return;
     case KeywordFilter::kWideNibbles:
       if (!machineHasWideNibbleFilter()) break;
-      scanWideNibbles(bytes, text.size(), onMatch);
+      scanWideNibbles(bytes, text.size(), readOn, onMatch);
       return;
 #endif
 #if defined(__SSE2__)
     case KeywordFilter::kSse2:
-      scanSse2(bytes, text.size(), onMatch);
+      scanSse2(bytes, text.size(), readOn, onMatch);
       return;
 #endif
     default:
@@ -412,22 +526,22 @@ KeywordFilter bestKeywordFilter() {
   return best;
 }
 
-KeywordSet scanKeywords(std::string_view text, KeywordFilter filter) {
+KeywordSet scanKeywords(std::string_view text, KeywordFilter filter, std::size_t readableAfter) {
   KeywordSet found;
   auto onMatch = [&](std::size_t k, std::size_t) { found.add(k); };
-  scanWith(filter, text, onMatch);
+  scanWith(filter, text, readableAfter, onMatch);
   return found;
 }
 
 KeywordSet scanKeywords(std::string_view text, KeywordSet listed, KeywordMatches& matches,
-                        KeywordFilter filter) {
+                        KeywordFilter filter, std::size_t readableAfter) {
   KeywordSet found;
   matches.clear();
   auto onMatch = [&](std::size_t k, std::size_t at) {
     found.add(k);
     if (listed.contains(k)) matches.add(k, at);
   };
-  scanWith(filter, text, onMatch);
+  scanWith(filter, text, readableAfter, onMatch);
   return found;
 }
 

@@ -90,13 +90,19 @@ class KeywordMatches {
   bool complete_ = true;
 };
 
+/// Bytes after a text that the scan may read when they are there (their values do not matter):
+/// with them, it reads whole stretches and never copies the text's end.
+inline constexpr std::size_t kScanReadsAfter = 64;
+
 /// The keywords that occur anywhere in the upper-case copy of `text`, found in one pass over
 /// `text` itself (in whatever case): the same answers as a substring search for each in the
-/// copy, at the cost of one.
-KeywordSet scanKeywords(std::string_view text, KeywordFilter filter = bestKeywordFilter());
+/// copy, at the cost of one. `readableAfter` is how many bytes after the text may be read.
+KeywordSet scanKeywords(std::string_view text, KeywordFilter filter = bestKeywordFilter(),
+                        std::size_t readableAfter = 0);
 /// `scanKeywords`, which also lists where each keyword of `listed` occurs (every occurrence,
 /// overlapping ones too) in `matches`.
 KeywordSet scanKeywords(std::string_view text, KeywordSet listed, KeywordMatches& matches,
-                        KeywordFilter filter = bestKeywordFilter());
+                        KeywordFilter filter = bestKeywordFilter(),
+                        std::size_t readableAfter = 0);
 
 }  // namespace rivlet

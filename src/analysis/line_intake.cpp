@@ -31,7 +31,8 @@ void notePieceKeywords(std::string_view pieceText, KeywordSet lineKeywords, Piec
 
 }  // namespace
 
-std::string_view analyseLine(LineContext& context, std::string_view sourceLine) {
+std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
+                             std::size_t readableAfter) {
   WorkLine& line = context.line;
   line.text = sourceLine;
   line.lineNumberText = {};
@@ -47,7 +48,8 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine) 
   InvestigationList& investigations = context.investigations;
   investigations.beginLine();
   KeywordMatches& matches = context.keywordMatches;
-  const KeywordSet lineKeywords = scanKeywords(sourceLine, kDispatchKeywords, matches);
+  const KeywordSet lineKeywords =
+      scanKeywords(sourceLine, kDispatchKeywords, matches, bestKeywordFilter(), readableAfter);
   // A line without any keyword is neither noted nor changed: number, blank, the rest.
   if (lineKeywords.empty()) return sourceLine.empty() ? std::string_view(" ") : sourceLine;
 
@@ -67,7 +69,7 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine) 
   PieceKeywords piece;
   while (line.scanPos <= static_cast<Whole>(sourceLine.size())) {
     const auto first = static_cast<std::size_t>(line.scanPos - 1);
-    const std::size_t end = statementEnd(sourceLine, first);
+    const std::size_t end = statementEnd(sourceLine, first, readableAfter);
     piece.clear();
     if (end <= knownUpTo) {
       while (next < held.size() && held[next].position < first) ++next;

@@ -15,7 +15,8 @@ inline constexpr Whole kLongestLineNumber = 5;
 /// stay valid and unchanged until the returned line has been written.
 /// A non-empty line whose text in front of the first blank is empty, longer than five
 /// characters or not led by a digit is refused with a `LineRejection` before anything of it is
-/// shown or written.
-std::string_view analyseLine(LineContext& context, std::string_view sourceLine);
+/// shown or written. `readableAfter` bytes after `sourceLine` may be read.
+std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
+                             std::size_t readableAfter = 0);
 
 }  // namespace rivlet

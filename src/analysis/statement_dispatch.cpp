@@ -1,6 +1,7 @@
 #include "analysis/statement_dispatch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "primitives/byte_scan.h"
@@ -21,9 +22,43 @@ bool startsCut(std::string_view text, std::size_t index) {
 
 }  // namespace
 
-std::size_t statementEnd(std::string_view text, std::size_t first) {
+std::size_t statementEnd(std::string_view text, std::size_t first,
+                         [[maybe_unused]] std::size_t readableAfter) {
   // The first character is always taken, so a piece that opens with THEN or ELSE keeps it.
   if (text[first] == ':') return first + 1;
+#if defined(__SSE2__)
+  if (readableAfter >= kStatementEndReadsAfter) {
+    // Sixteen places at a time, each asked at once whether a colon or a cut stands there; the
+    // places past the text's end (for a cut, past its last four bytes) are masked off.
+    static_assert(kStatementEndReadsAfter >= 16 + 3);
+    auto is = [](const char* at, char c) {
+      return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+                            _mm_set1_epi8(c));
+    };
+    auto below = [](std::size_t limit) {
+      return static_cast<unsigned>((std::uint64_t{1} << std::min<std::size_t>(limit, 16)) - 1);
+    };
+    const std::size_t size = text.size();
+    for (std::size_t p = first + 1; p < size; p += 16) {
+      const char* at = text.data() + p;
+      const __m128i then =
+          _mm_and_si128(_mm_and_si128(is(at, 'T'), is(at + 1, 'H')),
+                        _mm_and_si128(is(at + 2, 'E'), is(at + 3, 'N')));
+      const __m128i otherwise =
+          _mm_and_si128(_mm_and_si128(is(at, 'E'), is(at + 1, 'L')),
+                        _mm_and_si128(is(at + 2, 'S'), is(at + 3, 'E')));
+      const unsigned colons = static_cast<unsigned>(_mm_movemask_epi8(is(at, ':'))) & below(size - p);
+      const unsigned cuts = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(then, otherwise))) &
+                            below(size - p >= 4 ? size - p - 3 : 0);
+      const unsigned any = colons | cuts;
+      if (any != 0) {
+        const auto j = static_cast<std::size_t>(__builtin_ctz(any));
+        return p + j + ((colons >> j) & 1u);
+      }
+    }
+    return size;
+  }
+#endif
   // A cut is found through the second letter of THEN or ELSE, which is rarer in BASIC text
   // than the first: an "H" or "L" at index i asks whether THEN or ELSE begins at i - 1.
   // Looked at in order, the first colon or cut found is the piece's end.

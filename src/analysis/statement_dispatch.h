@@ -31,8 +31,13 @@ inline constexpr std::array<DispatchRow, 5> kDispatchOrder = {{
 /// end. The first character is always taken. Requires `scanPos` within the line.
 void nextStatement(WorkLine& line);
 
-/// The 0-based index just past the piece that begins at index `first` of `text`.
-std::size_t statementEnd(std::string_view text, std::size_t first);
+/// Bytes after a text that `statementEnd` may read when they are there (their values do not
+/// matter): with them, it reads whole stretches and never looks at a byte alone.
+inline constexpr std::size_t kStatementEndReadsAfter = 32;
+
+/// The 0-based index just past the piece that begins at index `first` of `text`;
+/// `readableAfter` bytes after `text` may be read.
+std::size_t statementEnd(std::string_view text, std::size_t first, std::size_t readableAfter = 0);
 
 /// `nextStatement` for a piece whose end (`statementEnd` of `scanPos`) is known already.
 void takeStatement(WorkLine& line, std::size_t end);

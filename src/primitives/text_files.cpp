@@ -24,7 +24,7 @@ struct TextFiles::OpenFile {
 
   // Reading.
   std::unique_ptr<InputStream> input;
-  std::vector<char> buffer;
+  std::vector<char> buffer;  // the bytes read, then kReadableAfterLine zeros
   std::size_t position = 0;
   std::size_t filled = 0;
   std::string carried;      // a line that does not lie whole in the buffer
@@ -44,7 +44,7 @@ struct TextFiles::OpenFile {
     if (position < filled) return true;
     if (inputEnded) return false;
     position = 0;
-    filled = input->read(buffer.data(), buffer.size());
+    filled = input->read(buffer.data(), kReadChunk);
     if (filled == 0) {
       inputEnded = true;
       return false;
@@ -164,7 +164,7 @@ void TextFiles::openForReading(const std::string& name, int number) {
   checkFree(number);
   auto file = std::make_unique<OpenFile>();
   file->input = fileSystem_.openRead(name);
-  file->buffer.resize(kReadChunk);
+  file->buffer.resize(kReadChunk + kReadableAfterLine);
   files_[number] = std::move(file);
 }
 
@@ -209,15 +209,20 @@ bool TextFiles::readLineViewIfAny(int number, std::string_view& result) {
     result = {begin, static_cast<std::size_t>(stop - begin)};
     return true;
   }
-  // Refilling the buffer would overwrite the line, so it is gathered apart.
+  // Refilling the buffer would overwrite the line, so it is gathered apart, and followed by
+  // zeros that may be read.
   std::string& line = file.carried;
   line.clear();
+  auto delivered = [&] {
+    line.append(kReadableAfterLine, '\0');
+    return std::string_view(line).substr(0, line.size() - kReadableAfterLine);
+  };
   for (;;) {
     line.append(begin, stop);
     file.position += static_cast<std::size_t>(stop - begin);
     if (stop == end) {
       if (!file.fill()) {
-        result = line;  // the last line needs no line end
+        result = delivered();  // the last line needs no line end
         return true;
       }
       begin = file.buffer.data() + file.position;
@@ -228,14 +233,14 @@ bool TextFiles::readLineViewIfAny(int number, std::string_view& result) {
     const char c = *stop;
     if (c == kEndOfData) {
       file.dataEnded = true;
-      result = line;
+      result = delivered();
       return true;
     }
     ++file.position;
     // A line end is one byte, or the pair of CR and LF in either order; never a third byte.
     const char partner = c == kCR ? kLF : kCR;
     if (file.fill() && file.buffer[file.position] == partner) ++file.position;
-    result = line;
+    result = delivered();
     return true;
   }
 }

@@ -16,6 +16,8 @@ namespace rivlet {
 class TextFiles {
  public:
   static constexpr int kHighestNumber = 4;
+  /// Bytes after a line's view that may always be read (they are not the line's).
+  static constexpr std::size_t kReadableAfterLine = 64;
 
   explicit TextFiles(FileSystem& fileSystem);
   ~TextFiles();
@@ -31,6 +33,7 @@ class TextFiles {
   void readLine(int number, std::string& line);
   /// The same line as a view that stays valid until the next call on that file (`atEnd`
   /// included) or its closing: most lines lie whole in the read buffer and are never copied.
+  /// `kReadableAfterLine` bytes after the view may be read.
   std::string_view readLineView(int number);
   /// `atEnd`, then, when a line is left, `readLineView` of it into `line`: true when one was.
   bool readLineViewIfAny(int number, std::string_view& line);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "analysis/line_intake.h"
+#include "analysis/statement_dispatch.h"
 #include "conversions/call.h"
 #include "conversions/peek_himem.h"
 #include "conversions/poke.h"
@@ -84,11 +85,15 @@ void printBanner(ConversionRun& run) {
   run.console.consoleEndLine();
 }
 
+static_assert(TextFiles::kReadableAfterLine >= kScanReadsAfter &&
+              TextFiles::kReadableAfterLine >= kStatementEndReadsAfter);
+
 void convertSource(ConversionRun& run) {
   // The view into the read buffer lasts until the next read, past the writing of the line.
   std::string_view source;
   while (run.files.readLineViewIfAny(kSourceFileNumber, source)) {
-    std::string_view converted = analyseLine(run.lineContext, source);
+    std::string_view converted =
+        analyseLine(run.lineContext, source, TextFiles::kReadableAfterLine);
     // One colon only: a line ending in "::" keeps one.
     if (!converted.empty() && converted.back() == ':') converted.remove_suffix(1);
     run.files.writeLine(kTargetFileNumber, converted);

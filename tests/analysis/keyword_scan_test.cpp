@@ -18,7 +18,10 @@ namespace {
 // The scan must give exactly the answers of one substring search per keyword in the
 // upper-case copy, whatever the case of the text it reads.
 // Every filter the machine has is tried, and the positions listed are compared as well.
-void expectSameAsSearching(const std::string& text) {
+// The bytes after the text, which the scan may read, are filled with keyword letters
+// (`after`, then more), so that a keyword running on past the end, or one found there, would
+// show.
+void expectSameAsSearching(const std::string& text, std::string_view after = "") {
   const std::string upper = upperText(text);
   std::vector<KeywordMatches::Match> expected;
   for (std::size_t at = 0; at < upper.size(); ++at) {
@@ -29,26 +32,36 @@ void expectSameAsSearching(const std::string& text) {
     }
   }
   const KeywordSet all = keywordSetOf({"PRINT@", "PRINT @", "POKE", "PEEK", "HIMEM", "CALL"});
+  std::string followed =
+      text + std::string(after) + "KE@ @INT@KEYOFFCALL:PRINT@PEEKHIMEMPOKELINECHR$MID$ON KEY";
+  while (followed.size() < text.size() + kScanReadsAfter) followed += followed;
+  const std::string_view readOn = std::string_view(followed).substr(0, text.size());
   for (const KeywordFilter filter : {KeywordFilter::kBytes, KeywordFilter::kSse2,
                                      KeywordFilter::kNibbles, KeywordFilter::kWideNibbles}) {
     if (!keywordFilterAvailable(filter)) continue;
-    const KeywordSet found = scanKeywords(text, filter);
-    KeywordMatches matches;
-    const KeywordSet listedFound = scanKeywords(text, all, matches, filter);
-    for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-      const bool present = upper.find(kKeywordTexts[k]) != std::string::npos;
-      EXPECT_EQ(found.contains(k), present) << "keyword " << kKeywordTexts[k] << " in «" << text
-                                            << "», filter " << static_cast<int>(filter);
-      EXPECT_EQ(listedFound.contains(k), present);
-    }
-    std::vector<KeywordMatches::Match> listed;
-    for (const KeywordMatches::Match& m : expected) {
-      if (all.contains(m.keyword) && listed.size() < KeywordMatches::kMostHeld) listed.push_back(m);
-    }
-    ASSERT_EQ(matches.held().size(), listed.size()) << "«" << text << "»";
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-      EXPECT_EQ(matches.held()[i].position, listed[i].position);
-      EXPECT_EQ(matches.held()[i].keyword, listed[i].keyword);
+    for (const std::size_t readableAfter : {std::size_t{0}, kScanReadsAfter}) {
+      const std::string_view scanned = readableAfter == 0 ? std::string_view(text) : readOn;
+      const KeywordSet found = scanKeywords(scanned, filter, readableAfter);
+      KeywordMatches matches;
+      const KeywordSet listedFound = scanKeywords(scanned, all, matches, filter, readableAfter);
+      for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+        const bool present = upper.find(kKeywordTexts[k]) != std::string::npos;
+        EXPECT_EQ(found.contains(k), present)
+            << "keyword " << kKeywordTexts[k] << " in «" << text << "», filter "
+            << static_cast<int>(filter) << ", reading on " << readableAfter;
+        EXPECT_EQ(listedFound.contains(k), present);
+      }
+      std::vector<KeywordMatches::Match> listed;
+      for (const KeywordMatches::Match& m : expected) {
+        if (all.contains(m.keyword) && listed.size() < KeywordMatches::kMostHeld) {
+          listed.push_back(m);
+        }
+      }
+      ASSERT_EQ(matches.held().size(), listed.size()) << "«" << text << "»";
+      for (std::size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(matches.held()[i].position, listed[i].position);
+        EXPECT_EQ(matches.held()[i].keyword, listed[i].keyword);
+      }
     }
   }
 }
@@ -88,6 +101,16 @@ TEST(ScanKeywords, AgreesWithSearchingForEachKeyword) {
       "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXPEEK",
       "PEEKXXXXXXXXXXXXXXXX",
       "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXPRINT @",
+      // PRINT with and without "@" after it, where a stretch of the filter ends.
+      "PRINT A:PRINT@1,2:PRINT @3,4:PRINT  @5:PRINT`6:PRINT\xA0@:PRINTX@",
+      "XXXXXXXXXXXXXXXXXXXXXXXXXXXPRINT@1",
+      "XXXXXXXXXXXXXXXXXXXXXXXXXXXPRINT @",
+      "XXXXXXXXXXXXXXXXXXXXXXXXXXXXPRINT @",
+      "XXXXXXXXXXXPRINT @",
+      "XXXXXXXXXXPRINT @",
+      "PRIN",
+      "PRINT",
+      "PRINT ",
   };
   for (const std::string& line : lines) expectSameAsSearching(line);
 }
@@ -121,6 +144,17 @@ TEST(ScanKeywords, AgreesOnEveryLineOfTheCorpus) {
       expectSameAsSearching(std::string(line));
       expectSameAsSearching(upperText(line));
       start = end + 1;
+    }
+  }
+}
+
+TEST(ScanKeywords, FindsNoKeywordThatTheBytesAfterTheTextWouldComplete) {
+  for (const std::string_view keyword : kKeywordTexts) {
+    for (std::size_t cut = 1; cut < keyword.size(); ++cut) {
+      for (std::size_t lead = 0; lead <= 40; ++lead) {
+        const std::string text = std::string(lead, 'x') + std::string(keyword.substr(0, cut));
+        expectSameAsSearching(text, keyword.substr(cut));
+      }
     }
   }
 }

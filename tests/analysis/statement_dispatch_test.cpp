@@ -379,6 +379,18 @@ std::size_t referenceStatementEnd(std::string_view text, std::size_t first) {
   return next;
 }
 
+// With the bytes after the text readable, and filled with cuts and colons that must not count.
+void expectSameReadingOn(const std::string& text, std::size_t first) {
+  for (const std::string_view after : {"THEN", ":", "HEN:", "EN:ELSE", "SE"}) {
+    std::string followed = text;
+    while (followed.size() < text.size() + kStatementEndReadsAfter) followed += after;
+    const std::string_view readOn = std::string_view(followed).substr(0, text.size());
+    ASSERT_EQ(statementEnd(readOn, first, kStatementEndReadsAfter),
+              referenceStatementEnd(text, first))
+        << "«" << text << "» from " << first << ", followed by «" << after << "»";
+  }
+}
+
 TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
   constexpr std::string_view kLetters = "THENLS:x";
   std::string text;
@@ -395,6 +407,7 @@ TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
       for (std::size_t first = 0; first < size; ++first) {
         ASSERT_EQ(statementEnd(text, first), referenceStatementEnd(text, first))
             << "«" << text << "» from " << first;
+        expectSameReadingOn(text, first);
       }
     }
   }
@@ -402,6 +415,19 @@ TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
   const std::string longText = std::string(40, 'x') + "THEN" + std::string(20, 'H') + ":ELSE";
   for (std::size_t first = 0; first < longText.size(); ++first) {
     ASSERT_EQ(statementEnd(longText, first), referenceStatementEnd(longText, first)) << first;
+    expectSameReadingOn(longText, first);
+  }
+  // Cuts and colons on either side of the places where sixteen-byte stretches meet.
+  for (std::size_t at = 0; at < 40; ++at) {
+    for (const std::string_view cut : {":", "THEN", "ELSE", "THE", "ELS"}) {
+      std::string placed(40, 'x');
+      placed.replace(at, std::min(cut.size(), placed.size() - at),
+                     cut.substr(0, placed.size() - at));
+      for (std::size_t first = 0; first < placed.size(); ++first) {
+        ASSERT_EQ(statementEnd(placed, first), referenceStatementEnd(placed, first));
+        expectSameReadingOn(placed, first);
+      }
+    }
   }
 }
 
