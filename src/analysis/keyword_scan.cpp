@@ -73,10 +73,6 @@ constexpr ScanTables makeScanTables() {
       throw "a keyword length the scan does not allow for";
     }
     if (!isLetter(text[0]) || !isLetter(text[1])) throw "a keyword not led by two letters";
-    // The filters pass over a PRINT without "@" or " @" behind it.
-    if (text.starts_with("PR") && text != "PRINT@" && text != "PRINT @") {
-      throw "a keyword led by PR that the filters would pass over";
-    }
     for (std::size_t j = 0; j < text.size(); ++j) {
       const unsigned char bit = isLetter(text[j]) ? kCaseBit : 0;
       tables.caseBits[k][j] = bit;
@@ -216,29 +212,8 @@ template <typename OnMatch>
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 
-// One bit for each of the 16 positions from `at` where PRINT stands without "@" or " @"
-// behind it: the most common place where a pair of a keyword begins and no keyword does.
-// Reads 22 bytes.
-[[gnu::always_inline]] inline unsigned lonePrintsSse2(const unsigned char* at) {
-  const __m128i caseBit = _mm_set1_epi8(static_cast<char>(kCaseBit));
-  auto is = [&](std::size_t offset, char c) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
-    return _mm_cmpeq_epi8(_mm_or_si128(v, caseBit), _mm_set1_epi8(static_cast<char>(c | 0x20)));
-  };
-  const __m128i print = _mm_and_si128(
-      _mm_and_si128(_mm_and_si128(is(0, 'p'), is(1, 'r')), _mm_and_si128(is(2, 'i'), is(3, 'n'))),
-      is(4, 't'));
-  const __m128i at5 = is(5, '@');
-  const __m128i blankAt = _mm_and_si128(is(5, ' '), is(6, '@'));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(at5, blankAt), print)));
-}
-
 struct Sse2Pairs {
   static constexpr std::size_t kWidth = 16;
-  static constexpr std::size_t kReadsOn = 22;
-  [[gnu::always_inline]] static unsigned maskReadingOn(const unsigned char* at) {
-    return mask(at) & ~lonePrintsSse2(at);
-  }
   [[gnu::always_inline]] static unsigned mask(const unsigned char* at) {
     const __m128i caseBit = _mm_set1_epi8(static_cast<char>(kCaseBit));
     const __m128i v0 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), caseBit);
@@ -315,13 +290,12 @@ void scanVectors(const unsigned char* bytes, std::size_t size, OnMatch& onMatch)
 template <typename Pairs, typename OnMatch>
 void scanVectorsReadingOn(const unsigned char* bytes, std::size_t size, OnMatch& onMatch) {
   constexpr std::size_t kWidth = Pairs::kWidth;
-  // The last stretch begins at most kShortest bytes before the end.
-  static_assert(Pairs::kReadsOn <= kScanReadsAfter + kShortest);
+  static_assert(kWidth + 1 <= kScanReadsAfter);
   if (size < kShortest) return;
   const std::size_t starts = size - kShortest + 1;
   for (std::size_t i = 0; i < starts; i += kWidth) {
     const std::size_t left = std::min(starts - i, kWidth);
-    auto mask = static_cast<std::uint32_t>(Pairs::maskReadingOn(bytes + i)) &
+    auto mask = static_cast<std::uint32_t>(Pairs::mask(bytes + i)) &
                 static_cast<std::uint32_t>((std::uint64_t{1} << left) - 1);
     while (mask != 0) {
       checkPosition(bytes, size, size + kScanReadsAfter,
@@ -348,10 +322,6 @@ template <typename OnMatch>
 // four-bit tables; the byte shuffle needs SSSE3, which only some x86 machines have.
 struct NibblePairs {
   static constexpr std::size_t kWidth = 16;
-  static constexpr std::size_t kReadsOn = 22;
-  [[gnu::target("ssse3")]] static unsigned maskReadingOn(const unsigned char* at) {
-    return mask(at) & ~lonePrintsSse2(at);
-  }
   // No lambdas here: they would not take on the target options of the function around them.
   [[gnu::target("ssse3")]] static __m128i table(const std::array<unsigned char, 16>& t) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
@@ -393,28 +363,6 @@ bool machineHasNibbleFilter() {
 // the tables stand in both.
 struct WideNibblePairs {
   static constexpr std::size_t kWidth = 32;
-  static constexpr std::size_t kReadsOn = 38;
-  // As `lonePrintsSse2`, 32 at a time.
-  [[gnu::target("avx2")]] static unsigned lonePrints(const unsigned char* at) {
-    const __m256i caseBit = _mm256_set1_epi8(static_cast<char>(kCaseBit));
-    const __m256i print = _mm256_and_si256(
-        _mm256_and_si256(_mm256_and_si256(is(at, 0, 'p', caseBit), is(at, 1, 'r', caseBit)),
-                         _mm256_and_si256(is(at, 2, 'i', caseBit), is(at, 3, 'n', caseBit))),
-        is(at, 4, 't', caseBit));
-    const __m256i at5 = is(at, 5, '@', caseBit);
-    const __m256i blankAt = _mm256_and_si256(is(at, 5, ' ', caseBit), is(at, 6, '@', caseBit));
-    return static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_andnot_si256(_mm256_or_si256(at5, blankAt), print)));
-  }
-  [[gnu::target("avx2")]] static __m256i is(const unsigned char* at, std::size_t offset, char c,
-                                            __m256i caseBit) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset));
-    return _mm256_cmpeq_epi8(_mm256_or_si256(v, caseBit),
-                             _mm256_set1_epi8(static_cast<char>(c | 0x20)));
-  }
-  [[gnu::target("avx2")]] static unsigned maskReadingOn(const unsigned char* at) {
-    return mask(at) & ~lonePrints(at);
-  }
   [[gnu::target("avx2")]] static __m256i table(const std::array<unsigned char, 16>& t) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
   }

@@ -1,37 +1,37 @@
 #include "conversions/call.h"
 
-#include <array>
+#include <algorithm>
 
 #include "conversions/peek_himem.h"
 #include "primitives/number.h"
 
 namespace rivlet {
 
-Number splitCallArguments(std::string_view argumentText, Text& aText, Text& hlText,
-                          bool& fourthArgument) {
-  fourthArgument = false;
-  std::array<Text, 3> arguments;
+CallArguments splitCallArguments(std::string_view argumentText) {
+  CallArguments arguments;
   const std::size_t first = argumentText.find_first_not_of(' ');
-  if (first == std::string_view::npos) return 0;
+  if (first == std::string_view::npos) return arguments;
   argumentText.remove_prefix(first);
-  if (argumentText.front() < '0' || argumentText.front() > '9') return 0;
-  std::size_t current = 0;
-  std::size_t commas = 0;
-  for (const char c : argumentText) {
-    if (c == ',') {
-      ++commas;
-      if (current < arguments.size() - 1) ++current;
-    } else if (commas >= arguments.size()) {
-      // There is no register left for a fourth argument; a blank (the one before an ELSE
-      // piece) is none.
-      if (c != ' ') fourthArgument = true;
-    } else {
-      arguments[current] += c;
-    }
+  if (argumentText.front() < '0' || argumentText.front() > '9') return arguments;
+  // The text up to the next comma from `from` on, and the place after that comma.
+  std::size_t from = 0;
+  auto next = [&] {
+    const std::size_t comma = std::min(argumentText.find(',', from), argumentText.size());
+    const std::string_view part = argumentText.substr(from, comma - from);
+    from = comma + 1;
+    return part;
+  };
+  const std::string_view addressText = next();
+  if (from <= argumentText.size()) arguments.aText = next();
+  if (from <= argumentText.size()) arguments.hlText = next();
+  // There is no register left for a fourth argument; a blank (the one before an ELSE piece)
+  // is none.
+  if (from <= argumentText.size()) {
+    arguments.fourthArgument =
+        argumentText.find_first_not_of(", ", from) != std::string_view::npos;
   }
-  aText = std::move(arguments[1]);
-  hlText = std::move(arguments[2]);
-  return parseNumber(arguments[0]);
+  arguments.address = parseNumber(addressText);
+  return arguments;
 }
 
 bool hasCharAboveNine(std::string_view text) {
@@ -44,63 +44,53 @@ bool hasCharAboveNine(std::string_view text) {
 void convertCall(LineContext& context) {
   WorkLine& line = context.line;
   line.keywordPos = findInUpperCase(line.statement, "CALL");
-  bool endedWithColon = false;
-  if (!line.statement.empty() && line.statement.back() == ':') {
-    endedWithColon = true;
-    line.statement.pop_back();
-  }
-  Text aText;
-  Text hlText;
-  Text highText;
-  Text lowText;
+  const bool endedWithColon = !line.statement.empty() && line.statement.back() == ':';
   const auto cut = static_cast<std::size_t>(line.keywordPos - 1);
   line.converted.append(line.statement, 0, cut);
-  line.statement.erase(0, cut);
+  // From the keyword on; the reported statement never carries the piece's final colon.
+  const std::string_view statement =
+      std::string_view(line.statement).substr(cut, line.statement.size() - cut - endedWithColon);
+  const CallArguments arguments = splitCallArguments(statement.substr(4));
+  Number address = arguments.address;
+  // The colon or the blank comes back at the end in every case.
+  const char ending = endedWithColon ? ':' : ' ';
 
-  bool fourthArgument = false;
-  Number address =
-      splitCallArguments(std::string_view(line.statement).substr(4), aText, hlText, fourthArgument);
-
-  // The reported statement never carries the piece's final colon; the colon or the blank
-  // comes back at the end in every case.
-  auto finish = [&] { line.statement += endedWithColon ? ':' : ' '; };
-
-  if (fourthArgument) {
-    context.investigations.noteFailure(line.statement, kTooManyArguments);
-    return finish();
-  }
+  auto fail = [&](std::string_view reason) {
+    context.investigations.noteFailure(statement, reason);
+    line.statement.erase(line.statement.size() - endedWithColon);
+    line.statement.erase(0, cut);
+    line.statement += ending;
+  };
+  if (arguments.fourthArgument) return fail(kTooManyArguments);
   if (!context.tableMissing) address = context.table.lookupAddress(address);
   // The lookup itself may have found NEC100.DAT gone.
-  if (context.tableMissing) {
-    context.investigations.noteFailure(line.statement, kNoTable);
-    return finish();
-  }
-  if (address == -1) {
-    context.investigations.noteFailure(line.statement, kAddressNotFound);
-    return finish();
-  }
+  if (context.tableMissing) return fail(kNoTable);
+  if (address == -1) return fail(kAddressNotFound);
 
-  if (!hlText.empty()) {
-    if (!hasCharAboveNine(hlText)) {
-      const Number value = parseNumber(hlText);
+  Text& out = context.scratch;
+  out.clear();
+  const std::string_view hl = arguments.hlText;
+  if (!hl.empty()) {
+    if (!hasCharAboveNine(hl)) {
+      const Number value = parseNumber(hl);
       const auto high = static_cast<Number>(wholeQuotient(value, 256));
       // The low byte comes from the value itself, not rounded: 300.5 gives 44.5.
-      lowText = trimLeft(numberText(static_cast<double>(value) - static_cast<double>(high) * 256));
-      highText = trimLeft(numberText(high));
+      out += "POKE63912,";
+      appendBareNumber(out, static_cast<double>(value) - static_cast<double>(high) * 256);
+      out += ":POKE63913,";
+      appendBareNumber(out, high);
     } else {
-      highText = "(" + hlText + ")\\256";
-      lowText = "(" + hlText + ")-(256*((" + hlText + ")\\256))";
+      out.append("POKE63912,(").append(hl).append(")-(256*((").append(hl).append(")\\256))");
+      out.append(":POKE63913,(").append(hl).append(")\\256");
     }
+    out += ':';
   }
-
-  Text out;
-  if (!lowText.empty()) out += "POKE63912," + lowText + ":";
-  if (!highText.empty()) out += "POKE63913," + highText + ":";
-  if (!aText.empty()) out += "POKE63911," + aText + ":";
-  out += "EXEC" + trimLeft(numberText(address));
-  line.statement = std::move(out);
+  if (!arguments.aText.empty()) out.append("POKE63911,").append(arguments.aText).append(":");
+  out += "EXEC";
+  appendBareNumber(out, address);
+  out += ending;
+  line.statement.swap(out);
   raiseCount(context.counters.callCount);
-  finish();
 }
 
 }  // namespace rivlet

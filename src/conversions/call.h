@@ -14,12 +14,19 @@ inline constexpr std::string_view kTooManyArguments = " -- Too many arguments, c
 /// with one blank.
 void convertCall(LineContext& context);
 
+/// The arguments of a CALL; the texts are views into the text they were split from.
+struct CallArguments {
+  Number address = 0;
+  std::string_view aText;
+  std::string_view hlText;
+  /// A character other than "," or a blank follows a third comma.
+  bool fourthArgument = false;
+};
+
 /// Splits the text after "CALL" (left-trimmed here) at commas into the address, the A text
-/// and the HL text. Arguments that do not begin with a digit give 0 and leave both outputs
-/// alone. `fourthArgument` is set when a character other than "," or a blank follows a third
-/// comma.
-Number splitCallArguments(std::string_view argumentText, Text& aText, Text& hlText,
-                          bool& fourthArgument);
+/// and the HL text, blanks kept. Arguments that do not begin with a digit give address 0 and
+/// empty texts.
+CallArguments splitCallArguments(std::string_view argumentText);
 
 /// True when some character has a code above that of "9": the HL value is an expression.
 bool hasCharAboveNine(std::string_view text);

@@ -216,27 +216,23 @@ TEST(SplitCallArguments, SplitsAtCommasKeepingBlanks) {
   };
   for (const SplitRow& row : rows) {
     SCOPED_TRACE(std::string("«") + std::string(row.text) + "»");
-    Text aText = "old A";
-    Text hlText = "old HL";
-    bool fourth = !row.fourth;
-    EXPECT_EQ(splitCallArguments(row.text, aText, hlText, fourth), row.address);
-    EXPECT_EQ(aText, row.aText);
-    EXPECT_EQ(hlText, row.hlText);
-    EXPECT_EQ(fourth, row.fourth);
+    const CallArguments arguments = splitCallArguments(row.text);
+    EXPECT_EQ(arguments.address, row.address);
+    EXPECT_EQ(arguments.aText, row.aText);
+    EXPECT_EQ(arguments.hlText, row.hlText);
+    EXPECT_EQ(arguments.fourthArgument, row.fourth);
   }
 }
 
-TEST(SplitCallArguments, LeavesTheOutputsAloneWhenTheTextDoesNotBeginWithADigit) {
+TEST(SplitCallArguments, GivesNothingWhenTheTextDoesNotBeginWithADigit) {
   const std::string_view rows[] = {"", "   ", "&H100", "-5", "A", "=1", ",100", ".5", "X,1,2,3"};
   for (const std::string_view text : rows) {
     SCOPED_TRACE(std::string("«") + std::string(text) + "»");
-    Text aText = "old A";
-    Text hlText = "old HL";
-    bool fourth = true;
-    EXPECT_EQ(splitCallArguments(text, aText, hlText, fourth), 0);
-    EXPECT_EQ(aText, "old A");
-    EXPECT_EQ(hlText, "old HL");
-    EXPECT_FALSE(fourth);
+    const CallArguments arguments = splitCallArguments(text);
+    EXPECT_EQ(arguments.address, 0);
+    EXPECT_TRUE(arguments.aText.empty());
+    EXPECT_TRUE(arguments.hlText.empty());
+    EXPECT_FALSE(arguments.fourthArgument);
   }
 }
 
