@@ -27,8 +27,25 @@ std::uint32_t AddressTable::keyOf(Number value) {
 Number AddressTable::lookupAddress(Number m100) {
   checkpoint_ = kLookupCheckpoint;
   if (!loaded_ && !loadAddressTable()) return -1;
-  const auto found = index_.find(keyOf(m100));
-  return found == index_.end() ? Number{-1} : found->second;
+  const std::uint32_t key = keyOf(m100);
+  for (std::size_t i = slotOf(key);; i = (i + 1) % index_.size()) {
+    const Slot& slot = index_[i];
+    if (!slot.used) return -1;
+    if (slot.key == key) return slot.nec;
+  }
+}
+
+void AddressTable::clearIndex() { index_.fill(Slot{}); }
+
+void AddressTable::insert(std::uint32_t key, Number nec) {
+  for (std::size_t i = slotOf(key);; i = (i + 1) % index_.size()) {
+    Slot& slot = index_[i];
+    if (!slot.used) {
+      slot = {key, nec, true};
+      return;
+    }
+    if (slot.key == key) return;  // the first pair of an address wins
+  }
 }
 
 void AddressTable::addLine(std::string_view line) {
@@ -44,7 +61,7 @@ void AddressTable::addLine(std::string_view line) {
                                         : line.substr(firstComma + 1, secondComma - firstComma - 1);
   const Number m100 = parseNumber(m100Field);
   const Number nec = parseNumber(necField);
-  index_.try_emplace(keyOf(m100), nec);  // the first pair of an address wins
+  insert(keyOf(m100), nec);
 }
 
 bool AddressTable::loadAddressTable() {
@@ -54,7 +71,7 @@ bool AddressTable::loadAddressTable() {
     if (!resumption_.resumes(fault)) throw;
     return false;
   }
-  index_.clear();
+  clearIndex();
   lastRow_ = 0;
   try {
     readAllLines();

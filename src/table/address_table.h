@@ -1,8 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 
 #include "primitives/fault.h"
 #include "primitives/number.h"
@@ -42,8 +42,21 @@ class AddressTable {
   bool loaded_ = false;
   Whole lastRow_ = 0;
   // From each Model 100 address to the NEC address of its first pair: the answer of a linear
-  // search over the rows, at the same cost for one row as for a thousand.
-  std::unordered_map<std::uint32_t, Number> index_;
+  // search over the rows, at the same cost for one row as for a thousand. Open addressing in
+  // a table of at least four places a pair, so that a lookup rarely looks at a second place.
+  struct Slot {
+    std::uint32_t key = 0;
+    Number nec = 0;
+    bool used = false;
+  };
+  static constexpr unsigned kSlotBits = 12;
+  static_assert((1u << kSlotBits) >= 4 * (kTableLastRowLimit + 1));
+  static std::size_t slotOf(std::uint32_t key) {
+    return (key * 0x9E3779B1u) >> (32 - kSlotBits);
+  }
+  void clearIndex();
+  void insert(std::uint32_t key, Number nec);
+  std::array<Slot, 1u << kSlotBits> index_{};
   std::string line_;
 };
 
