@@ -37,21 +37,26 @@ void convertPrintAt(LineContext& context) {
   // The saved statement: the piece from the keyword on, left as it is until the end.
   const std::string_view statement = std::string_view(line.statement).substr(cut);
 
-  const Whole firstComma = findText(statement, ",");
-  if (firstComma == 0) failWithoutComma(context);
-  const Whole open = findText(statement, "(");
-  const Whole close = findText(statement, ")");
-  const Whole at = findText(statement, "@");
+  // The statement begins with the keyword, PRINT@ or PRINT @: its "@" comes before every
+  // comma and parenthesis.
+  const std::size_t atIndex = statement[5] == '@' ? 5 : 6;
+  const std::size_t comma = statement.find(',', atIndex);
+  if (comma == std::string_view::npos) failWithoutComma(context);
+  const auto firstComma = static_cast<Whole>(comma) + 1;
+  const auto at = static_cast<Whole>(atIndex) + 1;
   const Whole positionStart = at + 1;
 
   Whole endingComma = firstComma;
-  // A first comma inside the position's parentheses (FNA(1,2), A(I,J)) belongs to it.
-  if (open != 0 && open < firstComma && close > firstComma) {
-    endingComma = findText(close, statement, ",");
-    if (endingComma == 0) failWithoutComma(context);
+  // A first comma inside the position's parentheses (FNA(1,2), A(I,J)) belongs to it: an
+  // opening one before it, and the first closing one after it.
+  if (statement.substr(atIndex, comma - atIndex).find('(') != std::string_view::npos) {
+    const Whole close = findText(statement, ")");
+    if (close > firstComma) {
+      endingComma = findText(close, statement, ",");
+      if (endingComma == 0) failWithoutComma(context);
+    }
   }
 
-  // The statement begins with the keyword, so its "@" comes before every comma.
   const std::string_view positionText = statement.substr(
       static_cast<std::size_t>(at), static_cast<std::size_t>(endingComma - positionStart));
   const Number positionValue = parseNumber(positionText);
