@@ -28,6 +28,17 @@ void InvestigationList::scanInvestigations(KeywordSet lineKeywords) {
     }
     return sets;
   }();
+  // Most lines that hold a keyword hold none of these.
+  static constexpr KeywordSet kAnyRow = [] {
+    KeywordSet any;
+    for (const InvestigationRow& row : kInvestigationTable) {
+      for (const std::string_view text : {row.search, row.alternative}) {
+        if (!text.empty()) any.add(keywordIndex(text));
+      }
+    }
+    return any;
+  }();
+  if (!lineKeywords.containsAny(kAnyRow)) return;
   for (std::size_t i = 0; i < kInvestigationTable.size(); ++i) {
     if (lineKeywords.containsAny(kRowKeywords[i])) noteOccurrence(kInvestigationTable[i].note);
   }
