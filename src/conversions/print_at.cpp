@@ -72,7 +72,16 @@ void convertPrintAt(LineContext& context) {
 
   Text& out = context.scratch;
   out.assign("LOCATE");
-  if (!notPlain) {
+  if (!notPlain && positionValue >= 0 && positionValue < 1e7F &&
+      positionValue == static_cast<Number>(static_cast<long>(positionValue))) {
+    // A whole position, the usual case: the same figures without rounding and dividing
+    // floating point.
+    const auto position = static_cast<long>(positionValue);
+    const auto rowLength = static_cast<long>(kRowLength);
+    appendBareNumber(out, static_cast<double>(position % rowLength));
+    out += ',';
+    appendBareNumber(out, static_cast<double>(position / rowLength));
+  } else if (!notPlain) {
     const auto column = static_cast<Number>(wholeRemainder(positionValue, kRowLength));
     const auto row = static_cast<Number>(wholeQuotient(positionValue, kRowLength));
     appendBareNumber(out, column);

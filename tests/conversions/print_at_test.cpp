@@ -68,6 +68,10 @@ TEST(ConvertPrintAt, PlainNumberPositions) {
       {"10 PRINT@   ,X", "10 LOCATE0,0:PRINTX", 1},
       {"10 PRINT@(5),X", "10 LOCATE0,0:PRINTX", 1},  // plain, but no number at its start
       {"10 PRINT@400000000,X", "10 LOCATE0,1E+07:PRINTX", 1},
+      // On either side of the largest position done in whole numbers.
+      {"10 PRINT@9999999,X", "10 LOCATE39,249999:PRINTX", 1},
+      {"10 PRINT@10000000,X", "10 LOCATE0,250000:PRINTX", 1},
+      {"10 PRINT@10000001,X", "10 LOCATE1,250000:PRINTX", 1},
   };
   expectConversions(rows);
 }
