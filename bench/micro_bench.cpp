@@ -69,12 +69,24 @@ constexpr std::string_view kCrunchedLine =
     "600 FORI=1TO20:X=X+I*2:PRINT@I*40,\"*\":NEXTI:IFX>100THENGOSUB900ELSEA$=\"NONE\":"
     "POKE40000,0:B=PEEK(40098)+1:CLS:PRINT@285,\"DONE\";X";
 
-void analyseLines(benchmark::State& state, std::string_view line) {
+// Lines as a run reads them: followed by bytes that may be read.
+struct ReadLine {
+  explicit ReadLine(std::string_view text)
+      : bytes(std::string(text) + std::string(TextFiles::kReadableAfterLine, '\0')),
+        line(std::string_view(bytes).substr(0, text.size())) {}
+  std::string bytes;
+  std::string_view line;
+};
+
+void analyseLines(benchmark::State& state, std::string_view text) {
   BenchRun bench(100);
   LineContext& context = bench.run.lineContext;
-  analyseLine(context, line);  // loads the table, outside the timing
+  const ReadLine read(text);
+  const std::string_view line = read.line;
+  constexpr std::size_t kAfter = TextFiles::kReadableAfterLine;
+  analyseLine(context, line, kAfter);  // loads the table, outside the timing
   for (auto _ : state) {
-    analyseLine(context, line);
+    analyseLine(context, line, kAfter);
     benchmark::DoNotOptimize(context.line.converted.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size() + 2));
@@ -89,22 +101,27 @@ BENCHMARK_CAPTURE(analyseLines, call_in_table, kCallLine);
 BENCHMARK_CAPTURE(analyseLines, crunched_long, kCrunchedLine);
 
 // The keyword scan of a typical line by each way of passing over it that the machine has.
-// Arguments: the KeywordFilter, then 1 for a line of 70 bytes or 0 for one of 40.
+// Arguments: the KeywordFilter, 1 for a line of 70 bytes or 0 for one of 40, then 1 when the
+// bytes after the line may be read (as in a run) or 0.
 void scanKeywordsWith(benchmark::State& state) {
   const auto filter = static_cast<KeywordFilter>(state.range(0));
   if (!keywordFilterAvailable(filter)) {
     state.SkipWithError("this machine does not have the filter");
     return;
   }
-  const std::string_view line =
-      state.range(1) != 0 ? kCrunchedLine.substr(0, 70) : kPrintStringLine.substr(0, 40);
+  const ReadLine read(state.range(1) != 0 ? kCrunchedLine.substr(0, 70)
+                                           : kPrintStringLine.substr(0, 40));
+  const std::string_view line = read.line;
+  const std::size_t after = state.range(2) != 0 ? kScanReadsAfter : 0;
   KeywordMatches matches;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(scanKeywords(line, kDispatchKeywords, matches, filter));
+    benchmark::DoNotOptimize(scanKeywords(line, kDispatchKeywords, matches, filter, after));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
 }
-BENCHMARK(scanKeywordsWith)->ArgNames({"filter", "long"})->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+BENCHMARK(scanKeywordsWith)
+    ->ArgNames({"filter", "long", "readOn"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1}});
 
 // Arguments: the table's rows, then 1 for a hit on its last row or 0 for a miss.
 void lookupAddresses(benchmark::State& state) {
