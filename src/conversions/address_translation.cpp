@@ -6,15 +6,6 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-void appendLookedUp(std::string_view run, AddressTable& table, Text& out) {
-  const Number nec = table.lookupAddress(parseNumber(run));
-  if (nec == -1) {
-    out += run;
-  } else {
-    appendBareNumber(out, nec);
-  }
-}
-
 }  // namespace
 
 Text translateAddresses(std::string_view text, AddressTable& table) {
@@ -25,18 +16,24 @@ Text translateAddresses(std::string_view text, AddressTable& table) {
 
 void translateAddresses(std::string_view text, AddressTable& table, Text& out) {
   out.clear();
+  // What stands before `copied` is in `out`; a run that is not found stays in the stretch
+  // still to copy, so that most statements are copied in one piece.
+  std::size_t copied = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t plain = i;
     while (i < text.size() && !isDigit(text[i])) ++i;
-    out.append(text.substr(plain, i - plain));
     if (i == text.size()) break;
     // Letters, "&", "." and signs end a run: hexadecimal constants and names keep their
     // letters, and only the decimal digits among them are looked up.
     const std::size_t start = i;
     while (i < text.size() && isDigit(text[i])) ++i;
-    appendLookedUp(text.substr(start, i - start), table, out);
+    const Number nec = table.lookupAddress(parseNumber(text.substr(start, i - start)));
+    if (nec == -1) continue;
+    out.append(text.substr(copied, start - copied));
+    appendBareNumber(out, nec);
+    copied = i;
   }
+  out.append(text.substr(copied));
 }
 
 }  // namespace rivlet
