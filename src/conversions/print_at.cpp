@@ -12,6 +12,22 @@ namespace {
 constexpr double kRowLength = 40;
 constexpr int kLastPlainCode = 64;  // "@": every code above it is more than a plain number
 
+// The first `c` in `text` from `from` on, or npos: a loop, for the few bytes these searches
+// usually pass over.
+std::size_t findByte(std::string_view text, char c, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
+bool holdsEmptyLiteral(std::string_view text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == '"' && text[i + 1] == '"') return true;
+  }
+  return false;
+}
+
 bool isOperator(char c) {
   return c == '*' || c == '+' || c == '-' || c == '/' || c == '\\' || c == '^';
 }
@@ -40,7 +56,7 @@ void convertPrintAt(LineContext& context) {
   // The statement begins with the keyword, PRINT@ or PRINT @: its "@" comes before every
   // comma and parenthesis.
   const std::size_t atIndex = statement[5] == '@' ? 5 : 6;
-  const std::size_t comma = statement.find(',', atIndex);
+  const std::size_t comma = findByte(statement, ',', atIndex);
   if (comma == std::string_view::npos) failWithoutComma(context);
   const auto firstComma = static_cast<Whole>(comma) + 1;
   const auto at = static_cast<Whole>(atIndex) + 1;
@@ -49,7 +65,7 @@ void convertPrintAt(LineContext& context) {
   Whole endingComma = firstComma;
   // A first comma inside the position's parentheses (FNA(1,2), A(I,J)) belongs to it: an
   // opening one before it, and the first closing one after it.
-  if (statement.substr(atIndex, comma - atIndex).find('(') != std::string_view::npos) {
+  if (findByte(statement.substr(0, comma), '(', atIndex) != std::string_view::npos) {
     const Whole close = findText(statement, ")");
     if (close > firstComma) {
       endingComma = findText(close, statement, ",");
@@ -78,9 +94,9 @@ void convertPrintAt(LineContext& context) {
     // floating point.
     const auto position = static_cast<long>(positionValue);
     const auto rowLength = static_cast<long>(kRowLength);
-    appendBareNumber(out, static_cast<double>(position % rowLength));
+    appendSmallCount(out, position % rowLength);
     out += ',';
-    appendBareNumber(out, static_cast<double>(position / rowLength));
+    appendSmallCount(out, position / rowLength);
   } else if (!notPlain) {
     const auto column = static_cast<Number>(wholeRemainder(positionValue, kRowLength));
     const auto row = static_cast<Number>(wholeQuotient(positionValue, kRowLength));
@@ -104,7 +120,7 @@ void convertPrintAt(LineContext& context) {
   std::string_view printList = statement.substr(static_cast<std::size_t>(endingComma));
   printList.remove_prefix(std::min(printList.find_first_not_of(' '), printList.size()));
   // An empty literal anywhere drops the whole list.
-  if (printList.find("\"\"") == std::string_view::npos) {
+  if (!holdsEmptyLiteral(printList)) {
     out += "PRINT";
     out += printList;
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "primitives/fault.h"
 
@@ -50,6 +51,19 @@ TEST(NumberText, WritesSevenSignificantDigitsInPlainOrExponentForm) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(numberText(row.value), row.text);
+  }
+}
+
+TEST(AppendSmallCount, WritesWhatTheBareNumberTextWould) {
+  std::vector<long> counts;
+  for (long count = 0; count <= 1000; ++count) counts.push_back(count);
+  for (const long count : {9999L, 10000L, 123456L, 9999999L}) counts.push_back(count);
+  for (const long count : counts) {
+    Text fast = "x";
+    appendSmallCount(fast, count);
+    Text bare = "x";
+    appendBareNumber(bare, static_cast<double>(count));
+    ASSERT_EQ(fast, bare) << count;
   }
 }
 
