@@ -64,15 +64,21 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
   line.converted.assign(sourceLine.substr(0, rest));
   const std::vector<KeywordMatches::Match>& held = matches.held();
   // Past the last match held, a piece is searched instead.
-  const std::size_t knownUpTo = matches.complete() ? sourceLine.size() : held.back().position;
+  const bool allHeld = matches.complete();
+  const std::size_t knownUpTo = allHeld ? sourceLine.size() : held.back().position;
   std::size_t next = 0;
+  // Pieces without a keyword come back unchanged: the line up to `copied` is in `converted`,
+  // and such pieces are copied with whatever follows them.
+  std::size_t copied = rest;
   PieceKeywords piece;
   while (line.scanPos <= static_cast<Whole>(sourceLine.size())) {
     const auto first = static_cast<std::size_t>(line.scanPos - 1);
+    while (next < held.size() && held[next].position < first) ++next;
+    // No keyword from here on: the rest of the line stays as it is.
+    if (allHeld && next == held.size()) break;
     const std::size_t end = statementEnd(sourceLine, first, readableAfter);
     piece.clear();
     if (end <= knownUpTo) {
-      while (next < held.size() && held[next].position < first) ++next;
       for (; next < held.size() && held[next].position < end; ++next) {
         const KeywordMatches::Match match = held[next];
         // A keyword that runs on past a cut before THEN or ELSE is in neither piece.
@@ -83,16 +89,17 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
     } else {
       notePieceKeywords(sourceLine.substr(first, end - first), lineKeywords, piece);
     }
-    // A piece that holds no keyword goes to the converted line as it is.
     if (piece.empty()) {
-      line.converted.append(sourceLine.substr(first, end - first));
       line.scanPos = static_cast<Whole>(end) + 1;
       continue;
     }
+    line.converted.append(sourceLine.substr(copied, first - copied));
     takeStatement(line, end);
     dispatchStatement(context, piece);
     line.converted += line.statement;
+    copied = end;
   }
+  line.converted.append(sourceLine.substr(copied));
   return line.converted;
 }
 
