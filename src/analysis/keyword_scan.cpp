@@ -37,16 +37,19 @@ struct ScanTables {
   // The whole keyword with its letters small, and the case bit of each byte.
   std::array<std::array<unsigned char, kLongest>, kKeywordTexts.size()> small{};
   std::array<std::array<unsigned char, kLongest>, kKeywordTexts.size()> caseBits{};
-  // The same as a load of eight bytes reads them, with a mask of the keyword's bytes.
-  std::array<std::uint64_t, kKeywordTexts.size()> smallEight{};
-  std::array<std::uint64_t, kKeywordTexts.size()> caseEight{};
-  std::array<std::uint64_t, kKeywordTexts.size()> maskEight{};
+  // The same as a load of eight bytes reads them, with a mask of the keyword's bytes, and the
+  // keyword's length; one more entry, `kNone`, that no text matches.
+  static constexpr std::size_t kNone = kKeywordTexts.size();
+  std::array<std::uint64_t, kNone + 1> smallEight{};
+  std::array<std::uint64_t, kNone + 1> caseEight{};
+  std::array<std::uint64_t, kNone + 1> maskEight{};
+  std::array<std::size_t, kNone + 1> length{};
   // The keywords by their first four bytes with every case bit set, in a table without
   // collisions: a place whose four bytes are no keyword's is passed over after one lookup.
   struct Slot {
     std::uint32_t key = 0;  // never 0 for a keyword: its case bits are set
     std::uint8_t count = 0;
-    std::array<std::uint8_t, 2> keywords{};
+    std::array<std::uint8_t, 2> keywords{};  // kNone past `count`
   };
   static constexpr unsigned kSlotBits = 6;
   std::uint32_t multiplier = 0;
@@ -95,10 +98,17 @@ constexpr ScanTables makeScanTables() {
       tables.caseEight[k] = tables.caseEight[k] << 8 | tables.caseBits[k][j];
       tables.maskEight[k] = tables.maskEight[k] << 8 | 0xFF;
     }
+    tables.length[k] = text.size();
   }
+  tables.smallEight[ScanTables::kNone] = 1;  // under a mask of no bytes, never equal
+  tables.length[ScanTables::kNone] = kLongest + 1;
   constexpr std::uint32_t kAllCaseBits = 0x20202020u;
   for (std::uint32_t m = 0x9E3779B1u;; m += 2) {
     std::array<ScanTables::Slot, 1u << ScanTables::kSlotBits> slots{};
+    for (ScanTables::Slot& slot : slots) {
+      slot.keywords = {static_cast<std::uint8_t>(ScanTables::kNone),
+                       static_cast<std::uint8_t>(ScanTables::kNone)};
+    }
     bool collides = false;
     for (std::size_t k = 0; k < kKeywordTexts.size() && !collides; ++k) {
       const std::uint32_t key = tables.prefix[k] | kAllCaseBits;
@@ -161,21 +171,28 @@ template <typename OnMatch>
   const std::uint32_t key = four | 0x20202020u;
   const ScanTables::Slot& slot =
       kTables.slots[(key * kTables.multiplier) >> (32 - ScanTables::kSlotBits)];
-  if (slot.key != key) return;
   if (readable >= kLongest) {
-    // The whole keyword in one comparison, the bytes past it masked off.
+    // Both keywords of the slot compared whole in one step each, the bytes past them masked
+    // off: a place whose four bytes are no keyword's matches neither, so no test of the key
+    // comes first.
     std::uint64_t eight;
     std::memcpy(&eight, at, sizeof eight);
     if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
-    for (std::size_t c = 0; c < slot.count; ++c) {
-      const std::size_t k = slot.keywords[c];
-      if (((eight | kTables.caseEight[k]) & kTables.maskEight[k]) == kTables.smallEight[k] &&
-          kKeywordTexts[k].size() <= room) {
-        onMatch(k);
-      }
+    auto matches = [&](std::size_t k) {
+      return (((eight | kTables.caseEight[k]) & kTables.maskEight[k]) == kTables.smallEight[k]) &
+             (kTables.length[k] <= room);
+    };
+    const std::size_t k0 = slot.keywords[0];
+    const std::size_t k1 = slot.keywords[1];
+    const bool first = matches(k0);
+    const bool second = matches(k1);
+    if (first | second) {
+      if (first) onMatch(k0);
+      if (second) onMatch(k1);
     }
     return;
   }
+  if (slot.key != key) return;
   for (std::size_t c = 0; c < slot.count; ++c) {
     const std::size_t k = slot.keywords[c];
     if (kTables.prefix[k] != (four | kTables.prefixCase[k])) continue;
