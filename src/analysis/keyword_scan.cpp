@@ -302,18 +302,23 @@ void scanVectors(const unsigned char* bytes, std::size_t size, OnMatch& onMatch)
   }
 }
 
-// The same over a text followed by at least `kScanReadsAfter` readable bytes: whole stretches
-// throughout, the places past the last one where a keyword fits masked off.
+// The same over a text followed by at least `kScanReadsAfter` readable bytes: 64 places a
+// step, so that most lines take one, the places past the last one where a keyword fits
+// masked off.
 template <typename Pairs, typename OnMatch>
 void scanVectorsReadingOn(const unsigned char* bytes, std::size_t size, OnMatch& onMatch) {
   constexpr std::size_t kWidth = Pairs::kWidth;
-  static_assert(kWidth + 1 <= kScanReadsAfter);
+  constexpr std::size_t kStep = 64;
+  // A step begins at most kShortest bytes before the end and reads kStep + 1 bytes.
+  static_assert(kStep % kWidth == 0 && kStep + 1 <= kScanReadsAfter + kShortest);
   if (size < kShortest) return;
   const std::size_t starts = size - kShortest + 1;
-  for (std::size_t i = 0; i < starts; i += kWidth) {
-    const std::size_t left = std::min(starts - i, kWidth);
-    auto mask = static_cast<std::uint32_t>(Pairs::mask(bytes + i)) &
-                static_cast<std::uint32_t>((std::uint64_t{1} << left) - 1);
+  for (std::size_t i = 0; i < starts; i += kStep) {
+    std::uint64_t mask = 0;
+    for (std::size_t j = 0; j < kStep; j += kWidth) {
+      mask |= static_cast<std::uint64_t>(Pairs::mask(bytes + i + j)) << j;
+    }
+    mask &= ~std::uint64_t{0} >> (kStep - std::min(starts - i, kStep));
     while (mask != 0) {
       checkPosition(bytes, size, size + kScanReadsAfter,
                     i + static_cast<std::size_t>(std::countr_zero(mask)), onMatch);

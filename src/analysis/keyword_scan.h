@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
-#include <vector>
 
 namespace rivlet {
 
@@ -72,21 +72,23 @@ class KeywordMatches {
   };
 
   void clear() {
-    held_.clear();
+    size_ = 0;
     complete_ = true;
   }
   void add(std::size_t keyword, std::size_t position) {
-    if (held_.size() < kMostHeld) {
-      held_.push_back({position, keyword});
+    if (size_ < kMostHeld) {
+      held_[size_++] = {position, keyword};
     } else {
       complete_ = false;
     }
   }
-  const std::vector<Match>& held() const { return held_; }
+  std::span<const Match> held() const { return {held_.data(), size_}; }
   bool complete() const { return complete_; }
 
  private:
-  std::vector<Match> held_;
+  // A fixed array: clearing it for every line costs nothing.
+  std::array<Match, kMostHeld> held_;
+  std::size_t size_ = 0;
   bool complete_ = true;
 };
 

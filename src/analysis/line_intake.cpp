@@ -62,7 +62,7 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
   }
 
   line.converted.assign(sourceLine.substr(0, rest));
-  const std::vector<KeywordMatches::Match>& held = matches.held();
+  const std::span<const KeywordMatches::Match> held = matches.held();
   // Past the last match held, a piece is searched instead.
   const bool allHeld = matches.complete();
   const std::size_t knownUpTo = allHeld ? sourceLine.size() : held.back().position;

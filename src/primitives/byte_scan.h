@@ -46,7 +46,13 @@ inline std::size_t findFirstOf(const char* data, std::size_t size, char a, char 
                                       _mm_cmpeq_epi8(v, vc));
     return static_cast<unsigned>(_mm_movemask_epi8(hits));
   };
-  // Thirty-two bytes a step: one branch for most lines.
+  // Sixty-four bytes a step: one branch for most lines.
+  for (; i + 64 <= size; i += 64) {
+    const std::uint64_t mask = hitsAt(i) | hitsAt(i + 16) << 16 |
+                               static_cast<std::uint64_t>(hitsAt(i + 32) | hitsAt(i + 48) << 16)
+                                   << 32;
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctzll(mask));
+  }
   for (; i + 32 <= size; i += 32) {
     const unsigned mask = hitsAt(i) | hitsAt(i + 16) << 16;
     if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
