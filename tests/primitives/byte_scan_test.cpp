@@ -10,7 +10,7 @@ namespace {
 // The block-wise scans against a byte-by-byte reading, for every length around the block
 // sizes and every place of the byte looked for, so that the overlapping last block is covered.
 TEST(ByteScan, FindFirstOfAgreesWithAByteByByteSearch) {
-  for (std::size_t size = 0; size <= 50; ++size) {
+  for (std::size_t size = 0; size <= 150; ++size) {
     for (std::size_t hit = 0; hit <= size; ++hit) {
       std::string text(size, 'a');
       if (hit < size) text[hit] = ':';
@@ -23,8 +23,8 @@ TEST(ByteScan, FindFirstOfAgreesWithAByteByByteSearch) {
 
 TEST(ByteScan, FindLineEndStopsAtCRLFAndEndOfData) {
   for (const char stop : {'\r', '\n', '\x1a'}) {
-    for (std::size_t at = 0; at < 40; ++at) {
-      std::string text(40, '\xff');
+    for (std::size_t at = 0; at < 140; ++at) {
+      std::string text(140, '\xff');
       text[at] = stop;
       EXPECT_EQ(byte_scan::findLineEnd(text.data(), text.size()), at);
     }
