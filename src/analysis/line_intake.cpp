@@ -40,7 +40,8 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
   line.lineNumberText = sourceLine.substr(0, numberLength);
 
   context.checkpoint = kLineCheckpoint;
-  context.console.showAtLineStart(line.lineNumberText);
+  context.console.showAtLineStart(line.lineNumberText,
+                                  sourceLine.size() - numberLength + readableAfter);
 
   // The first piece begins after the first blank.
   const std::size_t rest = sourceLine.empty() ? 0 : numberLength + 1;
