@@ -305,9 +305,11 @@ void checkCaseFoldedSearches(std::string_view text, std::string_view pattern, Wh
     check(statementEnd(readOn, first, kStatementEndReadsAfter) == statementEnd(text, first));
   }
 
-  const auto later = laterRowKeywordPositions(text);
-  for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
-    check(later[k] == findText(upper, kLaterRowKeywords[k]));
+  for (std::size_t from = 0; from <= kLaterRowKeywords.size(); ++from) {
+    const auto later = laterRowKeywordPositions(text, from);
+    for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
+      check(later[k] == (k < from ? 0 : findText(upper, kLaterRowKeywords[k])));
+    }
   }
 }
 

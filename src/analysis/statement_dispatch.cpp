@@ -84,16 +84,25 @@ void takeStatement(WorkLine& line, std::size_t end) {
   line.scanPos = static_cast<Whole>(end) + 1;
 }
 
-std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(std::string_view text) {
+std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(std::string_view text,
+                                                                     std::size_t from) {
   std::array<Whole, kLaterRowKeywords.size()> positions{};
+  if (from >= positions.size()) return positions;
 #if defined(__SSE2__)
-  // Each keyword holds a pair of letters, KE, EK, EM or LL, that the PRINT@ conversion's own
-  // text (LOCATE, MOD40, PRINT) never does. A text of one stretch or more that holds none of
-  // them holds none of the keywords, which overlapping stretches tell without a copy of its
-  // end.
+  // Each keyword holds a pair of letters, KE (POKE), EK (PEEK), EM (HIMEM) or LL (CALL), that
+  // the PRINT@ conversion's own text (LOCATE, MOD40, PRINT) never does; the keyword of the
+  // conversion that came before (whose pair its own text holds) is not among those asked for.
+  // A text of one stretch or more that holds none of the pairs asked for holds none of their
+  // keywords, which overlapping stretches tell without a copy of its end.
   if (text.size() >= 17) {
     const __m128i caseBit = _mm_set1_epi8(0x20);
     auto equal = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    auto askedFor = [&](std::size_t k) {
+      return from <= k ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+    };
+    const __m128i askKe = askedFor(0);
+    const __m128i askEk = askedFor(1);
+    const __m128i askEm = askedFor(2);
     __m128i any = _mm_setzero_si128();
     for (std::size_t i = 0;; i += 16) {
       const std::size_t base = std::min(i, text.size() - 17);
@@ -102,9 +111,13 @@ std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(std::string
       const __m128i v1 = _mm_or_si128(
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + base + 1)), caseBit);
       const __m128i firstE = equal(v0, 'e');
-      any = _mm_or_si128(any, _mm_and_si128(equal(v0, 'k'), equal(v1, 'e')));
-      any = _mm_or_si128(any, _mm_and_si128(firstE, _mm_or_si128(equal(v1, 'k'), equal(v1, 'm'))));
+      const __m128i ke = _mm_and_si128(equal(v0, 'k'), equal(v1, 'e'));
+      const __m128i ek = _mm_and_si128(firstE, equal(v1, 'k'));
+      const __m128i em = _mm_and_si128(firstE, equal(v1, 'm'));
       any = _mm_or_si128(any, _mm_and_si128(equal(v0, 'l'), equal(v1, 'l')));
+      any = _mm_or_si128(any, _mm_or_si128(_mm_and_si128(ke, askKe),
+                                           _mm_or_si128(_mm_and_si128(ek, askEk),
+                                                        _mm_and_si128(em, askEm))));
       if (base + 17 >= text.size()) break;
     }
     if (_mm_movemask_epi8(any) == 0) return positions;
@@ -113,7 +126,7 @@ std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(std::string
   // keywords at once; the last stretch is copied into zeros, which match no letter.
   const __m128i caseBit = _mm_set1_epi8(0x20);
   auto letter = [](char c) { return _mm_set1_epi8(static_cast<char>(c | 0x20)); };
-  std::size_t missing = positions.size();
+  std::size_t missing = positions.size() - from;
   char tail[32];
   for (std::size_t i = 0; i < text.size() && missing != 0; i += 16) {
     const char* block = text.data() + i;
@@ -127,7 +140,7 @@ std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(std::string
                           caseBit);
     };
     const __m128i v[5] = {at(0), at(1), at(2), at(3), at(4)};
-    for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
+    for (std::size_t k = from; k < kLaterRowKeywords.size(); ++k) {
       if (positions[k] != 0) continue;
       const std::string_view keyword = kLaterRowKeywords[k];
       __m128i hits = _mm_cmpeq_epi8(v[0], letter(keyword[0]));
@@ -142,7 +155,7 @@ std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(std::string
     }
   }
 #else
-  for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
+  for (std::size_t k = from; k < kLaterRowKeywords.size(); ++k) {
     positions[k] = findInUpperCase(text, kLaterRowKeywords[k]);
   }
 #endif
@@ -180,7 +193,8 @@ void dispatchStatement(LineContext& context, const PieceKeywords& piece) {
     line.keywordPos = position;
     conversion(context);
     rewritten = true;
-    if (r + 1 < kDispatchOrder.size()) later = laterRowKeywordPositions(line.statement);
+    // Row r + 1 is the later row at index r.
+    if (r + 1 < kDispatchOrder.size()) later = laterRowKeywordPositions(line.statement, r);
   }
 }
 

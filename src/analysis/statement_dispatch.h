@@ -81,9 +81,11 @@ static_assert(
     }(),
     "the rows after the first are the later-row keywords, in order, without alternatives");
 
-/// For each of `kLaterRowKeywords`, the 1-based position of its first occurrence in the
-/// upper-case copy of `text`, or 0: `findText` on the copy, without making it.
-std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(std::string_view text);
+/// For each of `kLaterRowKeywords` from index `from` on, the 1-based position of its first
+/// occurrence in the upper-case copy of `text`, or 0: `findText` on the copy, without making
+/// it. The entries before `from` are 0.
+std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(std::string_view text,
+                                                                     std::size_t from = 0);
 
 /// Offers `statement` to the conversions in the dispatch order, each at most once, each on
 /// the piece as the earlier ones left it; `piece` holds the keywords of the piece as it was

@@ -357,11 +357,13 @@ TEST(LaterRowKeywordPositions, AgreesWithFindTextInTheUpperCaseCopy) {
       text.replace(at, std::min(keyword.size(), text.size() - at),
                    keyword.substr(0, text.size() - at));
     }
-    const auto positions = laterRowKeywordPositions(text);
     const std::string upper = upperText(text);
-    for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
-      ASSERT_EQ(positions[k], findText(upper, kLaterRowKeywords[k]))
-          << kLaterRowKeywords[k] << " in «" << visible(text) << "»";
+    for (std::size_t from = 0; from <= kLaterRowKeywords.size(); ++from) {
+      const auto positions = laterRowKeywordPositions(text, from);
+      for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
+        ASSERT_EQ(positions[k], k < from ? 0 : findText(upper, kLaterRowKeywords[k]))
+            << kLaterRowKeywords[k] << " in «" << visible(text) << "» from " << from;
+      }
     }
   }
 }
