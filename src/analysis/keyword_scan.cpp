@@ -178,17 +178,19 @@ template <typename OnMatch>
     std::uint64_t eight;
     std::memcpy(&eight, at, sizeof eight);
     if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
+    // Both conditions at once, without a branch between them.
     auto matches = [&](std::size_t k) {
-      return (((eight | kTables.caseEight[k]) & kTables.maskEight[k]) == kTables.smallEight[k]) &
-             (kTables.length[k] <= room);
+      return static_cast<unsigned>(((eight | kTables.caseEight[k]) & kTables.maskEight[k]) ==
+                                   kTables.smallEight[k]) &
+             static_cast<unsigned>(kTables.length[k] <= room);
     };
     const std::size_t k0 = slot.keywords[0];
     const std::size_t k1 = slot.keywords[1];
-    const bool first = matches(k0);
-    const bool second = matches(k1);
-    if (first | second) {
-      if (first) onMatch(k0);
-      if (second) onMatch(k1);
+    const unsigned first = matches(k0);
+    const unsigned second = matches(k1);
+    if ((first | second) != 0) {
+      if (first != 0) onMatch(k0);
+      if (second != 0) onMatch(k1);
     }
     return;
   }
