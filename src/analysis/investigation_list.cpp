@@ -65,11 +65,8 @@ void InvestigationList::flushOccurrences() {
 
 void InvestigationList::noteFailure(std::string_view statementText, std::string_view reasonText) {
   writeHeaderOnce();
-  files_.writeText(reportNumber_, " Line ");
-  files_.writeText(reportNumber_, line_.lineNumberText);
-  files_.writeText(reportNumber_, " --  ");
-  files_.writeText(reportNumber_, statementText);
-  files_.writeLine(reportNumber_, reasonText);
+  files_.writeLineOfParts(reportNumber_,
+                          {" Line ", line_.lineNumberText, " --  ", statementText, reasonText});
 }
 
 }  // namespace rivlet

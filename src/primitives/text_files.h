@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ class TextFiles {
   void endLine(int number);
   /// `writeText` then `endLine`.
   void writeLine(int number, std::string_view text);
+  /// `writeText` of each part but the last, then `writeLine` of the last: the same bytes, the
+  /// same points where the buffer is handed over, the same faults.
+  void writeLineOfParts(int number, std::initializer_list<std::string_view> parts);
 
   /// Writes out what is buffered for the file; fault 75 when that fails (once: a file whose
   /// output has failed before is not written again).

@@ -594,6 +594,57 @@ TEST(FullDisk, RaisesFault75ExactlyOnce) {
   }
 }
 
+// An entry written in one call of its parts, against the same parts one call each: the bytes,
+// the entry at which a full disk shows, and the fault must be the same.
+TEST(WriteLineOfParts, DoesWhatWritingEachPartDoes) {
+  struct Outcome {
+    std::string contents;
+    int failedEntry = -1;
+    int code = 0;
+    bool operator==(const Outcome&) const = default;
+  };
+  auto write = [](std::size_t capacity, bool inParts) {
+    MemoryFileSystem fs;
+    fs.add("OUT").capacity = capacity;
+    TextFiles files(fs);
+    files.openForWriting("OUT", 2);
+    Outcome outcome;
+    for (int entry = 0; entry < 3000 && outcome.code == 0; ++entry) {
+      // Entries of many sizes; now and then one part larger than the buffer.
+      const std::string number = std::to_string(entry);
+      const std::string statement(entry % 97 == 0 ? (300 << 10) : 20 + entry % 150, 'S');
+      outcome.code = faultCodeOf([&] {
+        if (inParts) {
+          files.writeLineOfParts(2, {" Line ", number, " --  ", statement, " -- reason"});
+        } else {
+          files.writeText(2, " Line ");
+          files.writeText(2, number);
+          files.writeText(2, " --  ");
+          files.writeText(2, statement);
+          files.writeLine(2, " -- reason");
+        }
+        files.tabTo(2, 3);  // the column after the entry is 1
+      });
+      if (outcome.code != 0) outcome.failedEntry = entry;
+    }
+    const int closing = faultCodeOf([&] { files.closeAll(); });
+    if (outcome.code == 0) outcome.code = closing;
+    outcome.contents = fs.contents("OUT").value_or("<missing>");
+    return outcome;
+  };
+  for (const std::size_t capacity : {std::size_t{0}, std::size_t{100}, std::size_t{300000},
+                                     std::size_t{1} << 20, std::size_t{5} << 20,
+                                     std::size_t{64} << 20}) {
+    SCOPED_TRACE("capacity " + std::to_string(capacity));
+    const Outcome parts = write(capacity, true);
+    const Outcome single = write(capacity, false);
+    EXPECT_EQ(parts.failedEntry, single.failedEntry);
+    EXPECT_EQ(parts.code, single.code);
+    EXPECT_TRUE(parts.contents == single.contents) << parts.contents.size() << " against "
+                                                   << single.contents.size();
+  }
+}
+
 TEST(FullDisk, ExactlyFullIsNoFailure) {
   std::string contents;
   EXPECT_EQ(faultsOfAFullDisk(12, 1, 10, false, &contents), std::vector<int>{});
