@@ -272,6 +272,35 @@ TEST(ReadLine, LineEndAcrossTheBoundaryOfTwoReads) {
   }
 }
 
+// Every view, also of a line gathered across reads and of the last line, may be read on for
+// kReadableAfterLine bytes; the sanitizer build tells when it may not.
+TEST(ReadLine, EveryLineViewMayBeReadOnPastItsEnd) {
+  // A line that ends a few bytes before the first read's end, one gathered across two reads,
+  // one longer than a read, an empty one and a last one without a line end.
+  const std::string bytes = "10 " + std::string(kChunk - 15, 'x') + "\r\n20 " +
+                            std::string(kChunk - 3, 'w') + "\r\n" + std::string(kChunk + 7, 'y') +
+                            "\n30 B\r\n\r\n" + std::string(kChunk - 9, 'z');
+  for (const std::size_t piece : {std::size_t{0}, std::size_t{7}}) {
+    SCOPED_TRACE(piece == 0 ? "whole reads" : "reads of 7 bytes");
+    MemoryFileSystem memory;
+    memory.add("IN", bytes);
+    TrickleFileSystem trickle(bytes, piece == 0 ? 1 : piece);
+    FileSystem& fs = piece == 0 ? static_cast<FileSystem&>(memory) : trickle;
+    TextFiles files(fs);
+    files.openForReading("IN", 1);
+    std::string_view line;
+    std::size_t lines = 0;
+    while (files.readLineViewIfAny(1, line)) {
+      ++lines;
+      // The reads themselves are the test; their values do not matter.
+      for (std::size_t i = 0; i < TextFiles::kReadableAfterLine; ++i) {
+        [[maybe_unused]] volatile char after = line.data()[line.size() + i];
+      }
+    }
+    EXPECT_EQ(lines, 6u);
+  }
+}
+
 TEST(ReadLine, FileIsReadFromItsStartAfterReopening) {
   MemoryFileSystem fs;
   fs.add("IN", "A\r\nB\r\n");
