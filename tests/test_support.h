@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,5 +30,19 @@ std::string firstDifference(std::string_view expected, std::string_view actual);
 
 /// The report with the value of its "Date/Time: " line masked.
 std::string maskDateTime(std::string_view report);
+
+/// A small random generator whose numbers are the same on every machine, for tests that try
+/// many generated texts.
+class TestRandom {
+ public:
+  explicit TestRandom(std::uint32_t seed) : seed_(seed) {}
+  std::uint32_t operator()() {
+    seed_ = seed_ * 1103515245u + 12345u;
+    return seed_ >> 16;
+  }
+
+ private:
+  std::uint32_t seed_;
+};
 
 }  // namespace rivlet::testing

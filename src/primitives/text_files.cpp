@@ -24,7 +24,7 @@ struct TextFiles::OpenFile {
 
   // Reading.
   std::unique_ptr<InputStream> input;
-  std::vector<char> buffer;  // the bytes read, then kReadableAfterLine zeros
+  std::vector<char> buffer;  // kReadChunk bytes to read into, then kReadableAfterLine more
   std::size_t position = 0;
   std::size_t filled = 0;
   std::string carried;      // a line that does not lie whole in the buffer

@@ -343,11 +343,7 @@ TEST(LaterRowKeywordPositions, AgreesWithFindTextInTheUpperCaseCopy) {
   // Texts around the block width, with the keywords' letters in both cases, the bytes that
   // differ from them only in the case bit, and keywords cut off by the end.
   const std::string alphabet = std::string("pPoOkKeEhHiImMcCaAlL\xD0\xF0 :\0", 25);
-  std::uint32_t seed = 11;
-  auto next = [&] {
-    seed = seed * 1103515245u + 12345u;
-    return seed >> 16;
-  };
+  TestRandom next(11);
   for (int round = 0; round < 20000; ++round) {
     std::string text(next() % 45, ' ');
     for (char& c : text) c = alphabet[next() % alphabet.size()];

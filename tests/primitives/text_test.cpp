@@ -80,11 +80,7 @@ TEST(FindInUpperCase, AgreesWithFindTextInTheUpperCaseCopy) {
   const std::string alphabet = std::string("pPoOkKeE@` \x60\xD0\xF0:\x1A$\0", 18);
   const std::vector<std::string> patterns = {
       "POKE", "PRINT @", "@", "P", "E$", "PO", "``", "KEY OFF", std::string("\0P", 2), "\xD0O"};
-  std::uint32_t seed = 7;
-  auto next = [&] {
-    seed = seed * 1103515245u + 12345u;
-    return seed >> 16;
-  };
+  testing::TestRandom next(7);
   for (int round = 0; round < 3000; ++round) {
     std::string text(next() % 40, ' ');
     for (char& c : text) c = alphabet[next() % alphabet.size()];
