@@ -1,6 +1,7 @@
 #include "analysis/line_intake.h"
 
 #include <algorithm>
+#include <array>
 
 #include "analysis/statement_dispatch.h"
 
@@ -29,6 +30,12 @@ void notePieceKeywords(std::string_view pieceText, KeywordSet lineKeywords, Piec
   }
 }
 
+// An empty line converts to one blank, followed by bytes that may be read.
+std::string_view blankLine() {
+  static constexpr std::array<char, 1 + kMostReadableAfter> kBlank = {' '};
+  return {kBlank.data(), 1};
+}
+
 }  // namespace
 
 std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
@@ -52,7 +59,7 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
   const KeywordSet lineKeywords =
       scanKeywords(sourceLine, kDispatchKeywords, matches, bestKeywordFilter(), readableAfter);
   // A line without any keyword is neither noted nor changed: number, blank, the rest.
-  if (lineKeywords.empty()) return sourceLine.empty() ? std::string_view(" ") : sourceLine;
+  if (lineKeywords.empty()) return sourceLine.empty() ? blankLine() : sourceLine;
 
   investigations.scanInvestigations(lineKeywords);
   scanEnhancements(sourceLine, lineKeywords, context.enhancements);
@@ -101,6 +108,8 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
     copied = end;
   }
   line.converted.append(sourceLine.substr(copied));
+  // The bytes after it that may be read lie in its own storage.
+  line.converted.reserve(line.converted.size() + std::min(readableAfter, kMostReadableAfter));
   return line.converted;
 }
 

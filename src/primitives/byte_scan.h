@@ -87,6 +87,18 @@ inline std::size_t findLineEnd(const char* data, std::size_t size) {
   return findFirstOf(data, size, 13, 10, 26);
 }
 
+/// Bytes a `copyReadingOn` may read past its source and write past its destination, beyond
+/// `size`, at most: they must be there (their values do not matter).
+inline constexpr std::size_t kCopyReadsAfter = 64;
+
+/// Copies `size` bytes in whole stretches, reading and writing up to `kCopyReadsAfter` bytes
+/// past them: the few fixed-size moves a line takes never mispredict on its length as a general
+/// copy's choice of method does.
+inline void copyReadingOn(char* to, const char* from, std::size_t size) {
+  std::memcpy(to, from, 64);
+  for (std::size_t i = 64; i < size; i += 32) std::memcpy(to + i, from + i, 32);
+}
+
 /// True when `text` holds a CR or an LF.
 inline bool holdsLineEnd(std::string_view text) {
   return findFirstOf(text.data(), text.size(), 13, 10, 10) != text.size();

@@ -33,7 +33,8 @@ struct TextFiles::OpenFile {
 
   // Writing.
   std::unique_ptr<OutputStream> output;
-  std::unique_ptr<char[]> pending;  // kWriteChunk bytes
+  // kWriteChunk bytes, then byte_scan::kCopyReadsAfter that a copy may write past them
+  std::unique_ptr<char[]> pending;
   std::size_t pendingSize = 0;
   Whole column = 1;
   bool failed = false;
@@ -92,10 +93,14 @@ struct TextFiles::OpenFile {
   }
 
   // `append` of the text and then of CR LF.
-  void appendLine(std::string_view text) {
+  void appendLine(std::string_view text, std::size_t readableAfter) {
     if (!failed && pendingSize + text.size() + 2 <= kWriteChunk) {
       char* const to = pending.get() + pendingSize;
-      if (!text.empty()) std::memcpy(to, text.data(), text.size());
+      if (readableAfter >= byte_scan::kCopyReadsAfter) {
+        byte_scan::copyReadingOn(to, text.data(), text.size());
+      } else if (!text.empty()) {
+        std::memcpy(to, text.data(), text.size());
+      }
       to[text.size()] = kCR;
       to[text.size() + 1] = kLF;
       pendingSize += text.size() + 2;
@@ -173,7 +178,8 @@ void TextFiles::openForWriting(const std::string& name, int number) {
   auto file = std::make_unique<OpenFile>();
   file->forWriting = true;
   file->output = fileSystem_.openWrite(name);
-  file->pending = std::make_unique_for_overwrite<char[]>(kWriteChunk);
+  file->pending =
+      std::make_unique_for_overwrite<char[]>(kWriteChunk + byte_scan::kCopyReadsAfter);
   files_[number] = std::move(file);
 }
 
@@ -268,9 +274,9 @@ void TextFiles::tabTo(int number, Whole column) {
   }
 }
 
-void TextFiles::writeLine(int number, std::string_view text) {
+void TextFiles::writeLine(int number, std::string_view text, std::size_t readableAfter) {
   OpenFile& file = writable(number);
-  file.appendLine(text);
+  file.appendLine(text, readableAfter);
   file.column = 1;  // whatever the text held, the line end brings the column back to 1
 }
 

@@ -47,8 +47,8 @@ class TextFiles {
   /// Blanks so that the next byte lands in `column`; a column already passed ends the line.
   void tabTo(int number, Whole column);
   void endLine(int number);
-  /// `writeText` then `endLine`.
-  void writeLine(int number, std::string_view text);
+  /// `writeText` then `endLine`; `readableAfter` bytes after `text` may be read.
+  void writeLine(int number, std::string_view text, std::size_t readableAfter = 0);
   /// `writeText` of each part but the last, then `writeLine` of the last: the same bytes, the
   /// same points where the buffer is handed over, the same faults.
   void writeLineOfParts(int number, std::initializer_list<std::string_view> parts);

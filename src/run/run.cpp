@@ -8,6 +8,7 @@
 #include "conversions/peek_himem.h"
 #include "conversions/poke.h"
 #include "conversions/print_at.h"
+#include "primitives/byte_scan.h"
 #include "primitives/command_tail.h"
 #include "run/checkpoints.h"
 #include "run/messages.h"
@@ -86,7 +87,9 @@ void printBanner(ConversionRun& run) {
 }
 
 static_assert(TextFiles::kReadableAfterLine >= kScanReadsAfter &&
-              TextFiles::kReadableAfterLine >= kStatementEndReadsAfter);
+              TextFiles::kReadableAfterLine >= kStatementEndReadsAfter &&
+              TextFiles::kReadableAfterLine <= kMostReadableAfter &&
+              TextFiles::kReadableAfterLine >= byte_scan::kCopyReadsAfter);
 
 void convertSource(ConversionRun& run) {
   // The view into the read buffer lasts until the next read, past the writing of the line.
@@ -96,7 +99,7 @@ void convertSource(ConversionRun& run) {
         analyseLine(run.lineContext, source, TextFiles::kReadableAfterLine);
     // One colon only: a line ending in "::" keeps one.
     if (!converted.empty() && converted.back() == ':') converted.remove_suffix(1);
-    run.files.writeLine(kTargetFileNumber, converted);
+    run.files.writeLine(kTargetFileNumber, converted, TextFiles::kReadableAfterLine);
   }
 }
 
