@@ -517,4 +517,54 @@ KeywordSet scanKeywords(std::string_view text, KeywordSet listed, KeywordMatches
   return found;
 }
 
+namespace {
+
+// `scanKeywords` with a list by one filter, which the machine must have.
+template <KeywordFilter kFilter>
+KeywordSet scanListingBy(std::string_view text, KeywordSet listed, KeywordMatches& matches,
+                         std::size_t readableAfter) {
+  KeywordSet found;
+  matches.clear();
+  auto onMatch = [&](std::size_t k, std::size_t at) {
+    found.add(k);
+    if (listed.contains(k)) matches.add(k, at);
+  };
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  [[maybe_unused]] const bool readOn = readableAfter >= kScanReadsAfter;
+#if defined(RIVLET_NIBBLE_FILTER)
+  if constexpr (kFilter == KeywordFilter::kWideNibbles) {
+    scanWideNibbles(bytes, text.size(), readOn, onMatch);
+    return found;
+  } else if constexpr (kFilter == KeywordFilter::kNibbles) {
+    scanNibbles(bytes, text.size(), readOn, onMatch);
+    return found;
+  }
+#endif
+#if defined(__SSE2__)
+  if constexpr (kFilter == KeywordFilter::kSse2) {
+    scanSse2(bytes, text.size(), readOn, onMatch);
+    return found;
+  }
+#endif
+  scanBytes(bytes, text.size(), 0, onMatch);
+  return found;
+}
+
+}  // namespace
+
+ListingScan listingScanBy(KeywordFilter filter) {
+  if (!keywordFilterAvailable(filter)) return scanListingBy<KeywordFilter::kBytes>;
+  switch (filter) {
+    case KeywordFilter::kWideNibbles:
+      return scanListingBy<KeywordFilter::kWideNibbles>;
+    case KeywordFilter::kNibbles:
+      return scanListingBy<KeywordFilter::kNibbles>;
+    case KeywordFilter::kSse2:
+      return scanListingBy<KeywordFilter::kSse2>;
+    case KeywordFilter::kBytes:
+      break;
+  }
+  return scanListingBy<KeywordFilter::kBytes>;
+}
+
 }  // namespace rivlet

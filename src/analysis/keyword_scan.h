@@ -107,4 +107,10 @@ KeywordSet scanKeywords(std::string_view text, KeywordSet listed, KeywordMatches
                         KeywordFilter filter = bestKeywordFilter(),
                         std::size_t readableAfter = 0);
 
+/// `scanKeywords` with a list, by one filter chosen once: the choice is not made again for
+/// every line.
+using ListingScan = KeywordSet (*)(std::string_view text, KeywordSet listed,
+                                   KeywordMatches& matches, std::size_t readableAfter);
+ListingScan listingScanBy(KeywordFilter filter);
+
 }  // namespace rivlet

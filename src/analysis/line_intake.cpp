@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "analysis/statement_dispatch.h"
+#include "primitives/byte_scan.h"
 
 namespace rivlet {
 
@@ -11,10 +14,18 @@ namespace {
 
 // The length of the line number: the text in front of the first blank, which must be one to
 // five characters led by a digit ("1A CLS" and "10PRI X" pass).
-std::size_t lineNumberLength(std::string_view text) {
+std::size_t lineNumberLength(std::string_view text, std::size_t readableAfter) {
   const std::size_t room = std::min<std::size_t>(text.size(), kLongestLineNumber + 1);
   std::size_t length = 0;
-  while (length < room && text[length] != ' ') ++length;
+  if (text.size() + readableAfter >= 8) {
+    // The first blank among the first `room` bytes, all of them looked at in one word.
+    static_assert(kLongestLineNumber + 1 < 8);
+    const std::uint64_t blanks = byte_scan::bytesEqual(byte_scan::load(text.data()), ' ') &
+                                 ((std::uint64_t{1} << (8 * room)) - 1);
+    length = blanks == 0 ? room : static_cast<std::size_t>(std::countr_zero(blanks)) / 8;
+  } else {
+    while (length < room && text[length] != ' ') ++length;
+  }
   // No blank among the first six characters: none at all, or a number text that is too long.
   if (length == room) throw LineRejection(std::string(text));
   if (length == 0 || text[0] < '0' || text[0] > '9') throw LineRejection(std::string(text));
@@ -43,7 +54,8 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
   WorkLine& line = context.line;
   line.text = sourceLine;
   line.lineNumberText = {};
-  const std::size_t numberLength = sourceLine.empty() ? 0 : lineNumberLength(sourceLine);
+  const std::size_t numberLength =
+      sourceLine.empty() ? 0 : lineNumberLength(sourceLine, readableAfter);
   line.lineNumberText = sourceLine.substr(0, numberLength);
 
   context.checkpoint = kLineCheckpoint;
@@ -56,8 +68,8 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
   InvestigationList& investigations = context.investigations;
   investigations.beginLine();
   KeywordMatches& matches = context.keywordMatches;
-  const KeywordSet lineKeywords =
-      scanKeywords(sourceLine, kDispatchKeywords, matches, bestKeywordFilter(), readableAfter);
+  static const ListingScan scan = listingScanBy(bestKeywordFilter());
+  const KeywordSet lineKeywords = scan(sourceLine, kDispatchKeywords, matches, readableAfter);
   // A line without any keyword is neither noted nor changed: number, blank, the rest.
   if (lineKeywords.empty()) return sourceLine.empty() ? blankLine() : sourceLine;
 

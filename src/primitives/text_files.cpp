@@ -12,32 +12,19 @@ namespace rivlet {
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 18;
-constexpr std::size_t kWriteChunk = 1 << 18;
-constexpr char kCR = 13;
-constexpr char kLF = 10;
-constexpr char kEndOfData = 26;
 
 }  // namespace
 
-struct TextFiles::OpenFile {
+struct TextFiles::OpenFile : ReadState, WriteState {
   bool forWriting = false;
 
   // Reading.
   std::unique_ptr<InputStream> input;
-  std::vector<char> buffer;  // kReadChunk bytes to read into, then kReadableAfterLine more
-  std::size_t position = 0;
-  std::size_t filled = 0;
   std::string carried;      // a line that does not lie whole in the buffer
   bool inputEnded = false;  // the stream gave its last byte
-  bool dataEnded = false;   // a 0x1A was reached: nothing after it is ever delivered
 
   // Writing.
   std::unique_ptr<OutputStream> output;
-  // kWriteChunk bytes, then byte_scan::kCopyReadsAfter that a copy may write past them
-  std::unique_ptr<char[]> pending;
-  std::size_t pendingSize = 0;
-  Whole column = 1;
-  bool failed = false;
 
   // Makes a byte available at `position`; false at the end of the data.
   bool fill() {
@@ -93,14 +80,10 @@ struct TextFiles::OpenFile {
   }
 
   // `append` of the text and then of CR LF.
-  void appendLine(std::string_view text, std::size_t readableAfter) {
+  void appendLine(std::string_view text) {
     if (!failed && pendingSize + text.size() + 2 <= kWriteChunk) {
       char* const to = pending.get() + pendingSize;
-      if (readableAfter >= byte_scan::kCopyReadsAfter) {
-        byte_scan::copyReadingOn(to, text.data(), text.size());
-      } else if (!text.empty()) {
-        std::memcpy(to, text.data(), text.size());
-      }
+      if (!text.empty()) std::memcpy(to, text.data(), text.size());
       to[text.size()] = kCR;
       to[text.size() + 1] = kLF;
       pendingSize += text.size() + 2;
@@ -170,6 +153,7 @@ void TextFiles::openForReading(const std::string& name, int number) {
   auto file = std::make_unique<OpenFile>();
   file->input = fileSystem_.openRead(name);
   file->buffer.resize(kReadChunk + kReadableAfterLine);
+  reading_[number] = file.get();
   files_[number] = std::move(file);
 }
 
@@ -180,6 +164,7 @@ void TextFiles::openForWriting(const std::string& name, int number) {
   file->output = fileSystem_.openWrite(name);
   file->pending =
       std::make_unique_for_overwrite<char[]>(kWriteChunk + byte_scan::kCopyReadsAfter);
+  writing_[number] = file.get();
   files_[number] = std::move(file);
 }
 
@@ -196,7 +181,7 @@ std::string_view TextFiles::readLineView(int number) {
   return line;
 }
 
-bool TextFiles::readLineViewIfAny(int number, std::string_view& result) {
+bool TextFiles::readLineViewOtherwise(int number, std::string_view& result) {
   OpenFile& file = readable(number);
   if (file.atEnd()) return false;
   const char* begin = file.buffer.data() + file.position;
@@ -274,9 +259,9 @@ void TextFiles::tabTo(int number, Whole column) {
   }
 }
 
-void TextFiles::writeLine(int number, std::string_view text, std::size_t readableAfter) {
+void TextFiles::writeLineOtherwise(int number, std::string_view text) {
   OpenFile& file = writable(number);
-  file.appendLine(text, readableAfter);
+  file.appendLine(text);
   file.column = 1;  // whatever the text held, the line end brings the column back to 1
 }
 
@@ -319,6 +304,8 @@ void TextFiles::flush(int number) {
 void TextFiles::closeFile(int number) {
   if (!isOpen(number)) return;
   std::unique_ptr<OpenFile> file = std::move(files_[number]);
+  reading_[number] = nullptr;
+  writing_[number] = nullptr;
   if (!file->forWriting) return;
   if (file->failed) {
     // The failure was raised when it happened; what could not be written is gone.

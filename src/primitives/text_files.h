@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "primitives/byte_scan.h"
 #include "primitives/platform.h"
 #include "primitives/text.h"
 
@@ -37,7 +40,25 @@ class TextFiles {
   /// `kReadableAfterLine` bytes after the view may be read.
   std::string_view readLineView(int number);
   /// `atEnd`, then, when a line is left, `readLineView` of it into `line`: true when one was.
-  bool readLineViewIfAny(int number, std::string_view& line);
+  bool readLineViewIfAny(int number, std::string_view& line) {
+    // The usual line, which lies in the buffer with the byte after its line end, inline.
+    if (number >= 1 && number <= kHighestNumber && reading_[number] != nullptr) {
+      ReadState& file = *reading_[number];
+      if (!file.dataEnded && file.position < file.filled) {
+        const char* const begin = file.buffer.data() + file.position;
+        const char* const end = file.buffer.data() + file.filled;
+        const char* const stop =
+            begin + byte_scan::findLineEnd(begin, static_cast<std::size_t>(end - begin));
+        if (*begin != kEndOfData && end - stop >= 2 && *stop != kEndOfData) {
+          const char partner = *stop == kCR ? kLF : kCR;
+          file.position += static_cast<std::size_t>(stop - begin) + 1 + (stop[1] == partner);
+          line = {begin, static_cast<std::size_t>(stop - begin)};
+          return true;
+        }
+      }
+    }
+    return readLineViewOtherwise(number, line);
+  }
   /// True when no line is left to read.
   bool atEnd(int number);
 
@@ -48,7 +69,26 @@ class TextFiles {
   void tabTo(int number, Whole column);
   void endLine(int number);
   /// `writeText` then `endLine`; `readableAfter` bytes after `text` may be read.
-  void writeLine(int number, std::string_view text, std::size_t readableAfter = 0);
+  void writeLine(int number, std::string_view text, std::size_t readableAfter = 0) {
+    // The usual line, which fits behind what is buffered, inline.
+    if (number >= 1 && number <= kHighestNumber && writing_[number] != nullptr) {
+      WriteState& file = *writing_[number];
+      if (!file.failed && file.pendingSize + text.size() + 2 <= kWriteChunk) {
+        char* const to = file.pending.get() + file.pendingSize;
+        if (readableAfter >= byte_scan::kCopyReadsAfter) {
+          byte_scan::copyReadingOn(to, text.data(), text.size());
+        } else if (!text.empty()) {
+          std::memcpy(to, text.data(), text.size());
+        }
+        to[text.size()] = kCR;
+        to[text.size() + 1] = kLF;
+        file.pendingSize += text.size() + 2;
+        file.column = 1;
+        return;
+      }
+    }
+    writeLineOtherwise(number, text);
+  }
   /// `writeText` of each part but the last, then `writeLine` of the last: the same bytes, the
   /// same points where the buffer is handed over, the same faults.
   void writeLineOfParts(int number, std::initializer_list<std::string_view> parts);
@@ -66,7 +106,29 @@ class TextFiles {
   bool isOpen(int number) const;
 
  private:
+  static constexpr char kCR = 13;
+  static constexpr char kLF = 10;
+  static constexpr char kEndOfData = 26;
+
+  // What a file read from holds of its input; part of its `OpenFile`.
+  struct ReadState {
+    std::vector<char> buffer;  // kReadChunk bytes to read into, then kReadableAfterLine more
+    std::size_t position = 0;
+    std::size_t filled = 0;
+    bool dataEnded = false;  // a 0x1A was reached: nothing after it is ever delivered
+  };
+  static constexpr std::size_t kWriteChunk = 1 << 18;
+  // What a file written to holds of its output; part of its `OpenFile`.
+  struct WriteState {
+    // kWriteChunk bytes, then byte_scan::kCopyReadsAfter that a copy may write past them
+    std::unique_ptr<char[]> pending;
+    std::size_t pendingSize = 0;
+    Whole column = 1;
+    bool failed = false;
+  };
   struct OpenFile;
+  bool readLineViewOtherwise(int number, std::string_view& line);
+  void writeLineOtherwise(int number, std::string_view text);
   OpenFile& writable(int number);
   OpenFile& readable(int number);
   OpenFile& openFile(int number);
@@ -74,6 +136,10 @@ class TextFiles {
 
   FileSystem& fileSystem_;
   std::array<std::unique_ptr<OpenFile>, kHighestNumber + 1> files_;
+  // The read state of each file open for reading, else null.
+  std::array<ReadState*, kHighestNumber + 1> reading_{};
+  // The write state of each file open for writing, else null.
+  std::array<WriteState*, kHighestNumber + 1> writing_{};
 };
 
 }  // namespace rivlet
