@@ -47,6 +47,10 @@ std::string_view blankLine() {
   return {kBlank.data(), 1};
 }
 
+[[gnu::noinline]] std::string_view analyseKeywordLine(LineContext& context,
+                                                     KeywordSet lineKeywords, std::size_t rest,
+                                                     std::size_t readableAfter);
+
 }  // namespace
 
 std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
@@ -72,7 +76,19 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
   const KeywordSet lineKeywords = scan(sourceLine, kDispatchKeywords, matches, readableAfter);
   // A line without any keyword is neither noted nor changed: number, blank, the rest.
   if (lineKeywords.empty()) return sourceLine.empty() ? blankLine() : sourceLine;
+  return analyseKeywordLine(context, lineKeywords, rest, readableAfter);
+}
 
+namespace {
+
+// The rest of `analyseLine` for a line with keywords; apart, so that the usual line without
+// any takes a short way.
+std::string_view analyseKeywordLine(LineContext& context, KeywordSet lineKeywords,
+                                    std::size_t rest, std::size_t readableAfter) {
+  WorkLine& line = context.line;
+  const std::string_view sourceLine = line.text;
+  InvestigationList& investigations = context.investigations;
+  const KeywordMatches& matches = context.keywordMatches;
   investigations.scanInvestigations(lineKeywords);
   scanEnhancements(sourceLine, lineKeywords, context.enhancements);
   investigations.flushOccurrences();
@@ -124,5 +140,7 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
   line.converted.reserve(line.converted.size() + std::min(readableAfter, kMostReadableAfter));
   return line.converted;
 }
+
+}  // namespace
 
 }  // namespace rivlet

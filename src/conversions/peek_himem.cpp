@@ -35,7 +35,8 @@ void translateStatement(LineContext& context, Number& count) {
     return;
   }
   Text& translated = context.scratch;
-  translateAddresses(line.statement, context.table, translated);
+  translateAddresses(line.statement, context.table, translated,
+                     line.statement.capacity() - line.statement.size());
   if (translated != line.statement) {
     line.statement.swap(translated);
     raiseCount(count);  // the whole piece counts once, however many numbers changed

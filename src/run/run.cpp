@@ -17,6 +17,12 @@
 
 namespace rivlet {
 
+namespace {
+
+constexpr std::size_t kStatementRoom = 128;
+
+}  // namespace
+
 ConversionSet allConversions() {
   ConversionSet set;
   set.printAt = convertPrintAt;
@@ -35,7 +41,11 @@ ConversionRun::ConversionRun(const Platform& p)
       investigations(files, kReportFileNumber, workLine),
       table(files, checkpoint, trap),
       lineContext{workLine,     counters, investigations, enhancements,      table,
-                  tableMissing, console,  checkpoint,     /*progressRow=*/0, allConversions()} {}
+                  tableMissing, console,  checkpoint,     /*progressRow=*/0, allConversions()} {
+  // Room behind the usual statement, which the conversions may read on into.
+  workLine.statement.reserve(kStatementRoom);
+  lineContext.scratch.reserve(kStatementRoom);
+}
 
 namespace {
 
