@@ -307,8 +307,10 @@ void checkCaseFoldedSearches(std::string_view text, std::string_view pattern, Wh
 
   for (std::size_t from = 0; from <= kLaterRowKeywords.size(); ++from) {
     const auto later = laterRowKeywordPositions(text, from);
+    const auto laterReadingOn = laterRowKeywordPositions(readOn, from, kLaterRowReadsAfter);
     for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
       check(later[k] == (k < from ? 0 : findText(upper, kLaterRowKeywords[k])));
+      check(laterReadingOn[k] == later[k]);
     }
   }
 }

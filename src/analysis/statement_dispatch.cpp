@@ -1,6 +1,7 @@
 #include "analysis/statement_dispatch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -84,11 +85,71 @@ void takeStatement(WorkLine& line, std::size_t end) {
   line.scanPos = static_cast<Whole>(end) + 1;
 }
 
-std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(std::string_view text,
-                                                                     std::size_t from) {
+#if defined(__SSE2__)
+namespace {
+
+// The later rows' search over a text followed by bytes that may be read: no copy of its end,
+// the places past it masked off. The pairs of letters come first, as below.
+std::array<Whole, kLaterRowKeywords.size()> laterRowsReadingOn(std::string_view text,
+                                                              std::size_t from) {
+  std::array<Whole, kLaterRowKeywords.size()> positions{};
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  auto at = [&](std::size_t offset) {
+    return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + offset)),
+                        caseBit);
+  };
+  auto equal = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  // The places from `i` at which `length` bytes still lie in the text.
+  auto fitting = [&](std::size_t i, std::size_t length) {
+    const std::size_t room = text.size() - i + 1 > length ? text.size() - i + 1 - length : 0;
+    return static_cast<unsigned>((std::uint64_t{1} << std::min<std::size_t>(room, 16)) - 1);
+  };
+  const __m128i askKe = from <= 0 ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+  const __m128i askEk = from <= 1 ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+  const __m128i askEm = from <= 2 ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+  unsigned anyPair = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 16) {
+    const __m128i v0 = at(i);
+    const __m128i v1 = at(i + 1);
+    const __m128i firstE = equal(v0, 'e');
+    __m128i any = _mm_and_si128(equal(v0, 'l'), equal(v1, 'l'));
+    any = _mm_or_si128(any, _mm_and_si128(_mm_and_si128(equal(v0, 'k'), equal(v1, 'e')), askKe));
+    any = _mm_or_si128(any, _mm_and_si128(_mm_and_si128(firstE, equal(v1, 'k')), askEk));
+    any = _mm_or_si128(any, _mm_and_si128(_mm_and_si128(firstE, equal(v1, 'm')), askEm));
+    anyPair |= static_cast<unsigned>(_mm_movemask_epi8(any)) & fitting(i, 2);
+  }
+  if (anyPair == 0) return positions;
+  auto letter = [](char c) { return _mm_set1_epi8(static_cast<char>(c | 0x20)); };
+  std::size_t missing = positions.size() - from;
+  for (std::size_t i = 0; i < text.size() && missing != 0; i += 16) {
+    const __m128i v[5] = {at(i), at(i + 1), at(i + 2), at(i + 3), at(i + 4)};
+    for (std::size_t k = from; k < kLaterRowKeywords.size(); ++k) {
+      if (positions[k] != 0) continue;
+      const std::string_view keyword = kLaterRowKeywords[k];
+      __m128i hits = _mm_cmpeq_epi8(v[0], letter(keyword[0]));
+      for (std::size_t j = 1; j < keyword.size(); ++j) {
+        hits = _mm_and_si128(hits, _mm_cmpeq_epi8(v[j], letter(keyword[j])));
+      }
+      const unsigned mask =
+          static_cast<unsigned>(_mm_movemask_epi8(hits)) & fitting(i, keyword.size());
+      if (mask != 0) {
+        positions[k] = static_cast<Whole>(i + static_cast<std::size_t>(std::countr_zero(mask))) + 1;
+        --missing;
+      }
+    }
+  }
+  return positions;
+}
+
+}  // namespace
+#endif
+
+std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(
+    std::string_view text, std::size_t from, [[maybe_unused]] std::size_t readableAfter) {
   std::array<Whole, kLaterRowKeywords.size()> positions{};
   if (from >= positions.size()) return positions;
 #if defined(__SSE2__)
+  if (readableAfter >= kLaterRowReadsAfter) return laterRowsReadingOn(text, from);
   // Each keyword holds a pair of letters, KE (POKE), EK (PEEK), EM (HIMEM) or LL (CALL), that
   // the PRINT@ conversion's own text (LOCATE, MOD40, PRINT) never does; the keyword of the
   // conversion that came before (whose pair its own text holds) is not among those asked for.
@@ -194,7 +255,10 @@ void dispatchStatement(LineContext& context, const PieceKeywords& piece) {
     conversion(context);
     rewritten = true;
     // Row r + 1 is the later row at index r.
-    if (r + 1 < kDispatchOrder.size()) later = laterRowKeywordPositions(line.statement, r);
+    if (r + 1 < kDispatchOrder.size()) {
+      later = laterRowKeywordPositions(line.statement, r,
+                                       line.statement.capacity() - line.statement.size());
+    }
   }
 }
 

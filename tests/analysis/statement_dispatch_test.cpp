@@ -354,11 +354,27 @@ TEST(LaterRowKeywordPositions, AgreesWithFindTextInTheUpperCaseCopy) {
                    keyword.substr(0, text.size() - at));
     }
     const std::string upper = upperText(text);
+    // Read on too, over bytes that would complete a keyword cut off by the end.
+    std::string followed = text;
+    for (const std::string_view keyword : kLaterRowKeywords) {
+      for (std::size_t cut = std::min(keyword.size() - 1, upper.size()); cut > 0; --cut) {
+        if (upper.ends_with(keyword.substr(0, cut))) {
+          followed += keyword.substr(cut);
+          break;
+        }
+      }
+    }
+    followed += std::string(kLaterRowReadsAfter, 'L');
+    const std::string_view readOn = std::string_view(followed).substr(0, text.size());
     for (std::size_t from = 0; from <= kLaterRowKeywords.size(); ++from) {
       const auto positions = laterRowKeywordPositions(text, from);
+      const auto readingOn =
+          laterRowKeywordPositions(readOn, from, followed.size() - text.size());
       for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
         ASSERT_EQ(positions[k], k < from ? 0 : findText(upper, kLaterRowKeywords[k]))
             << kLaterRowKeywords[k] << " in «" << visible(text) << "» from " << from;
+        ASSERT_EQ(readingOn[k], positions[k])
+            << kLaterRowKeywords[k] << " read on in «" << visible(text) << "» from " << from;
       }
     }
   }
