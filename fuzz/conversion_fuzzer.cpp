@@ -298,6 +298,23 @@ void checkCaseFoldedSearches(std::string_view text, std::string_view pattern, Wh
       check(matches.held().size() == std::min(occurrences, KeywordMatches::kMostHeld));
       check(matches.complete() == (occurrences <= KeywordMatches::kMostHeld));
     }
+    // The text as a line of a marked block that the bytes after it continue.
+    KeywordPlaces places;
+    places.mark(std::string_view(followed).substr(0, followed.size() - kScanReadsAfter), filter);
+    if (places.covers(readOn)) {
+      KeywordMatches marked;
+      KeywordMatches searched;
+      const KeywordSet fromMarks = places.scan(readOn, kDispatchKeywords, marked);
+      const KeywordSet fromText = scanKeywords(text, kDispatchKeywords, searched, filter);
+      for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+        check(fromMarks.contains(k) == fromText.contains(k));
+      }
+      check(marked.held().size() == searched.held().size());
+      for (std::size_t i = 0; i < marked.held().size() && i < searched.held().size(); ++i) {
+        check(marked.held()[i].position == searched.held()[i].position);
+        check(marked.held()[i].keyword == searched.held()[i].keyword);
+      }
+    }
   }
 
   // Piece ends, from a few places, read both ways.

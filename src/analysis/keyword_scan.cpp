@@ -552,6 +552,99 @@ KeywordSet scanListingBy(std::string_view text, KeywordSet listed, KeywordMatche
 
 }  // namespace
 
+namespace {
+
+// Bit j of word w set where the pair at place 64 w + j of `bytes` may begin a keyword, for the
+// places before `size` (rounded up to a whole word); reads 64 + 1 bytes from each word's first.
+template <typename Pairs>
+[[gnu::always_inline]] inline void markWith(const unsigned char* bytes, std::size_t size,
+                                            std::uint64_t* bits) {
+  for (std::size_t i = 0; i < size; i += 64) {
+    std::uint64_t mask = 0;
+    for (std::size_t j = 0; j < 64; j += Pairs::kWidth) {
+      mask |= static_cast<std::uint64_t>(Pairs::mask(bytes + i + j)) << j;
+    }
+    bits[i / 64] = mask;
+  }
+}
+
+#if defined(RIVLET_NIBBLE_FILTER)
+[[gnu::target("avx2"), gnu::flatten]] void markWide(const unsigned char* bytes, std::size_t size,
+                                                   std::uint64_t* bits) {
+  markWith<WideNibblePairs>(bytes, size, bits);
+}
+[[gnu::target("ssse3"), gnu::flatten]] void markNibbles(const unsigned char* bytes,
+                                                       std::size_t size, std::uint64_t* bits) {
+  markWith<NibblePairs>(bytes, size, bits);
+}
+#endif
+
+}  // namespace
+
+void KeywordPlaces::mark(std::string_view block, KeywordFilter filter) {
+  static_assert(64 + 1 <= kScanReadsAfter + 1);
+  begin_ = block.data();
+  size_ = block.size();
+  bits_.resize(block.size() / 64 + 2);
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(block.data());
+  if (!keywordFilterAvailable(filter)) filter = KeywordFilter::kBytes;
+  switch (filter) {
+#if defined(RIVLET_NIBBLE_FILTER)
+    case KeywordFilter::kWideNibbles:
+      markWide(bytes, size_, bits_.data());
+      return;
+    case KeywordFilter::kNibbles:
+      markNibbles(bytes, size_, bits_.data());
+      return;
+#endif
+#if defined(__SSE2__)
+    case KeywordFilter::kSse2:
+      markWith<Sse2Pairs>(bytes, size_, bits_.data());
+      return;
+#endif
+    default:
+      break;
+  }
+  // One place at a time: the pairs that begin some keyword.
+  for (std::size_t i = 0; i < size_; i += 64) {
+    std::uint64_t mask = 0;
+    for (std::size_t j = 0; j < 64; ++j) {
+      if (beginsPair(bytes + i + j)) mask |= std::uint64_t{1} << j;
+    }
+    bits_[i / 64] = mask;
+  }
+}
+
+KeywordSet KeywordPlaces::scan(std::string_view text, KeywordSet listed,
+                               KeywordMatches& matches) const {
+  KeywordSet found;
+  matches.clear();
+  auto onMatch = [&](std::size_t k, std::size_t at) {
+    found.add(k);
+    if (listed.contains(k)) matches.add(k, at);
+  };
+  const std::size_t size = text.size();
+  if (size < kShortest) return found;
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const auto offset = static_cast<std::size_t>(text.data() - begin_);
+  const std::size_t starts = size - kShortest + 1;
+  for (std::size_t i = 0; i < starts; i += 64) {
+    // The 64 places from offset + i, from the word they begin in and the next.
+    const std::size_t place = offset + i;
+    const std::size_t word = place / 64;
+    const unsigned shift = place % 64;
+    std::uint64_t mask = bits_[word] >> shift;
+    if (shift != 0) mask |= bits_[word + 1] << (64 - shift);
+    mask &= ~std::uint64_t{0} >> (64 - std::min<std::size_t>(starts - i, 64));
+    while (mask != 0) {
+      checkPosition(bytes, size, size + kScanReadsAfter,
+                    i + static_cast<std::size_t>(std::countr_zero(mask)), onMatch);
+      mask &= mask - 1;
+    }
+  }
+  return found;
+}
+
 ListingScan listingScanBy(KeywordFilter filter) {
   if (!keywordFilterAvailable(filter)) return scanListingBy<KeywordFilter::kBytes>;
   switch (filter) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace rivlet {
 
@@ -106,6 +107,31 @@ KeywordSet scanKeywords(std::string_view text, KeywordFilter filter = bestKeywor
 KeywordSet scanKeywords(std::string_view text, KeywordSet listed, KeywordMatches& matches,
                         KeywordFilter filter = bestKeywordFilter(),
                         std::size_t readableAfter = 0);
+
+/// The places of a block of text (the read buffer the lines come from) where a keyword may
+/// begin, marked in one pass: the lines that lie in the block are then scanned without looking
+/// at their bytes again, except where a keyword may begin.
+class KeywordPlaces {
+ public:
+  /// Marks `block`, after which `kScanReadsAfter` bytes may be read. Its bytes must not change
+  /// while its lines are scanned; `forget` or another `mark` before they do.
+  void mark(std::string_view block, KeywordFilter filter = bestKeywordFilter());
+  void forget() { size_ = 0; }
+  /// True when `text` lies in the marked block.
+  bool covers(std::string_view text) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto begin = reinterpret_cast<std::uintptr_t>(begin_);
+    return begin_ != nullptr && at >= begin && at - begin <= size_ &&
+           text.size() <= size_ - (at - begin);
+  }
+  /// `scanKeywords` with a list, of a `text` that the block covers.
+  KeywordSet scan(std::string_view text, KeywordSet listed, KeywordMatches& matches) const;
+
+ private:
+  const char* begin_ = nullptr;
+  std::size_t size_ = 0;
+  std::vector<std::uint64_t> bits_;  // bit i of word w: place 64 w + i; one word more than needed
+};
 
 /// `scanKeywords` with a list, by one filter chosen once: the choice is not made again for
 /// every line.

@@ -41,6 +41,8 @@ struct LineContext {
   ConversionSet conversions;
   /// Where the dispatch keywords stand in the line; kept for its storage.
   KeywordMatches keywordMatches{};
+  /// The block the lines come from, when the reading loop has marked it.
+  KeywordPlaces keywordPlaces{};
   /// Where a conversion builds its new statement before swapping it in; kept between pieces so
   /// that its storage is reused.
   Text scratch{};

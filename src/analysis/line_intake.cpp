@@ -73,7 +73,10 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
   investigations.beginLine();
   KeywordMatches& matches = context.keywordMatches;
   static const ListingScan scan = listingScanBy(bestKeywordFilter());
-  const KeywordSet lineKeywords = scan(sourceLine, kDispatchKeywords, matches, readableAfter);
+  const KeywordSet lineKeywords =
+      context.keywordPlaces.covers(sourceLine)
+          ? context.keywordPlaces.scan(sourceLine, kDispatchKeywords, matches)
+          : scan(sourceLine, kDispatchKeywords, matches, readableAfter);
   // A line without any keyword is neither noted nor changed: number, blank, the rest.
   if (lineKeywords.empty()) return sourceLine.empty() ? blankLine() : sourceLine;
   return analyseKeywordLine(context, lineKeywords, rest, readableAfter);

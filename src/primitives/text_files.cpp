@@ -37,6 +37,7 @@ struct TextFiles::OpenFile : ReadState, WriteState {
       inputEnded = true;
       return false;
     }
+    ++fills;
     return true;
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -61,6 +62,18 @@ class TextFiles {
   }
   /// True when no line is left to read.
   bool atEnd(int number);
+  /// What the read buffer of a file open for reading holds of its input, followed by
+  /// `kReadableAfterLine` bytes that may be read; the lines read (but one gathered across reads)
+  /// are views into it until `readBufferFills` changes, when other bytes take its place.
+  std::string_view readBuffer(int number) const {
+    const ReadState& file = *reading_.at(static_cast<std::size_t>(number));
+    return {file.buffer.data(), file.filled};
+  }
+  /// How many times the read buffer has been filled; 0 for a file not open for reading.
+  std::uint64_t readBufferFills(int number) const {
+    const ReadState* const file = reading_.at(static_cast<std::size_t>(number));
+    return file == nullptr ? 0 : file->fills;
+  }
 
   void writeText(int number, std::string_view text);
   /// `numberText` of the value, then one blank.
@@ -116,6 +129,7 @@ class TextFiles {
     std::size_t position = 0;
     std::size_t filled = 0;
     bool dataEnded = false;  // a 0x1A was reached: nothing after it is ever delivered
+    std::uint64_t fills = 0;
   };
   static constexpr std::size_t kWriteChunk = 1 << 18;
   // What a file written to holds of its output; part of its `OpenFile`.

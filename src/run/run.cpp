@@ -104,13 +104,21 @@ static_assert(TextFiles::kReadableAfterLine >= kScanReadsAfter &&
 void convertSource(ConversionRun& run) {
   // The view into the read buffer lasts until the next read, past the writing of the line.
   std::string_view source;
+  std::uint64_t markedFills = 0;
   while (run.files.readLineViewIfAny(kSourceFileNumber, source)) {
+    // The places where keywords may begin are marked once for each filling of the buffer.
+    const std::uint64_t fills = run.files.readBufferFills(kSourceFileNumber);
+    if (fills != markedFills) {
+      run.lineContext.keywordPlaces.mark(run.files.readBuffer(kSourceFileNumber));
+      markedFills = fills;
+    }
     std::string_view converted =
         analyseLine(run.lineContext, source, TextFiles::kReadableAfterLine);
     // One colon only: a line ending in "::" keeps one.
     if (!converted.empty() && converted.back() == ':') converted.remove_suffix(1);
     run.files.writeLine(kTargetFileNumber, converted, TextFiles::kReadableAfterLine);
   }
+  run.lineContext.keywordPlaces.forget();
 }
 
 RunEnd runSteps(ConversionRun& run) {

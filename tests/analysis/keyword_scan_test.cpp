@@ -63,7 +63,52 @@ void expectSameAsSearching(const std::string& text, std::string_view after = "")
         EXPECT_EQ(matches.held()[i].keyword, listed[i].keyword);
       }
     }
+    // The text as a line of a marked block: keyword letters before it, at every offset from
+    // a word of places, and after it.
+    for (const std::size_t lead : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{70}}) {
+      std::string storage = std::string(followed, text.size(), std::string::npos);
+      while (storage.size() < lead) storage += storage;
+      storage = storage.substr(0, lead) + followed;
+      const std::size_t blockSize = storage.size();
+      storage += std::string(kScanReadsAfter, 'P');
+      KeywordPlaces places;
+      places.mark(std::string_view(storage).substr(0, blockSize), filter);
+      const std::string_view line = std::string_view(storage).substr(lead, text.size());
+      ASSERT_TRUE(places.covers(line));
+      KeywordMatches matches;
+      const KeywordSet found = places.scan(line, all, matches);
+      for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+        EXPECT_EQ(found.contains(k), upper.find(kKeywordTexts[k]) != std::string::npos)
+            << "keyword " << kKeywordTexts[k] << " in «" << text << "», marked by filter "
+            << static_cast<int>(filter) << " from " << lead;
+      }
+      std::size_t held = 0;
+      for (const KeywordMatches::Match& m : expected) {
+        if (!all.contains(m.keyword) || held == KeywordMatches::kMostHeld) continue;
+        ASSERT_LT(held, matches.held().size()) << "«" << text << "» from " << lead;
+        EXPECT_EQ(matches.held()[held].position, m.position);
+        EXPECT_EQ(matches.held()[held].keyword, m.keyword);
+        ++held;
+      }
+      EXPECT_EQ(matches.held().size(), held) << "«" << text << "» from " << lead;
+    }
   }
+}
+
+TEST(KeywordPlaces, CoversOnlyTheTextsThatLieInTheMarkedBlock) {
+  const std::string storage = "10 PRINT@1,2\r\n20 POKE 1,2\r\n" + std::string(kScanReadsAfter, ' ');
+  const std::string_view block = std::string_view(storage).substr(0, storage.size() - kScanReadsAfter);
+  KeywordPlaces places;
+  EXPECT_FALSE(places.covers(block.substr(0, 3)));
+  places.mark(block);
+  EXPECT_TRUE(places.covers(block));
+  EXPECT_TRUE(places.covers(block.substr(14, 12)));
+  EXPECT_TRUE(places.covers(block.substr(block.size())));
+  EXPECT_FALSE(places.covers(std::string_view(storage).substr(14, block.size())));
+  const std::string elsewhere(block);
+  EXPECT_FALSE(places.covers(elsewhere));
+  places.forget();
+  EXPECT_FALSE(places.covers(block.substr(0, 3)));
 }
 
 TEST(ScanKeywords, AgreesWithSearchingForEachKeyword) {

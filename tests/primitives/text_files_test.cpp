@@ -301,6 +301,49 @@ TEST(ReadLine, EveryLineViewMayBeReadOnPastItsEnd) {
   }
 }
 
+// A line read while the buffer's fill count stays as it was lies in the read buffer, with its
+// bytes; the count rises once for each read of the input.
+TEST(ReadLine, LinesLieInTheReadBufferWhileItsFillsStayTheSame) {
+  std::string bytes;
+  for (int n = 0; bytes.size() < 2 * kChunk + 1000; ++n) {
+    bytes += std::to_string(n) + " " + std::string(static_cast<std::size_t>(n % 97), 'A') +
+             (n % 3 == 0 ? "\r\n" : n % 3 == 1 ? "\n" : "\n\r");
+  }
+  for (const std::size_t piece : {std::size_t{0}, std::size_t{1000}}) {
+    SCOPED_TRACE(piece == 0 ? "whole reads" : "reads of 1000 bytes");
+    MemoryFileSystem memory;
+    memory.add("IN", bytes);
+    TrickleFileSystem trickle(bytes, piece == 0 ? 1 : piece);
+    FileSystem& fs = piece == 0 ? static_cast<FileSystem&>(memory) : trickle;
+    TextFiles files(fs);
+    EXPECT_EQ(files.readBufferFills(1), 0u);
+    files.openForReading("IN", 1);
+    EXPECT_EQ(files.readBufferFills(2), 0u);
+    std::string_view line;
+    std::uint64_t fills = 0;
+    std::size_t inBuffer = 0;
+    std::size_t lines = 0;
+    while (files.readLineViewIfAny(1, line)) {
+      ++lines;
+      const std::uint64_t now = files.readBufferFills(1);
+      ASSERT_GE(now, fills);
+      const std::string_view buffer = files.readBuffer(1);
+      const bool lies = line.data() >= buffer.data() &&
+                        line.data() + line.size() <= buffer.data() + buffer.size();
+      // A line gathered across reads is the only one apart from the buffer.
+      if (now == fills) {
+        ASSERT_TRUE(lies) << "line " << lines;
+        ++inBuffer;
+      }
+      fills = now;
+    }
+    EXPECT_EQ(lines, static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), ' ')));
+    EXPECT_GT(inBuffer, lines / 2);
+    const std::size_t chunk = piece == 0 ? kChunk : piece;
+    EXPECT_EQ(fills, (bytes.size() + chunk - 1) / chunk);
+  }
+}
+
 TEST(ReadLine, FileIsReadFromItsStartAfterReopening) {
   MemoryFileSystem fs;
   fs.add("IN", "A\r\nB\r\n");
