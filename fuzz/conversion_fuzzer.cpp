@@ -265,7 +265,8 @@ void checkCaseFoldedSearches(std::string_view text, std::string_view pattern, Wh
 
   // The scans may read on past the text: the pattern and then keyword letters stand there.
   std::string followed = std::string(text) + std::string(pattern);
-  while (followed.size() < text.size() + std::max(kScanReadsAfter, kStatementEndReadsAfter)) {
+  while (followed.size() <
+         text.size() + std::max({kScanReadsAfter, kStatementEndReadsAfter, kMarkReadsAfter})) {
     followed += "PRINT@ THEN:ELSE POKE";
   }
   const std::string_view readOn = std::string_view(followed).substr(0, text.size());
@@ -300,7 +301,7 @@ void checkCaseFoldedSearches(std::string_view text, std::string_view pattern, Wh
     }
     // The text as a line of a marked block that the bytes after it continue.
     KeywordPlaces places;
-    places.mark(std::string_view(followed).substr(0, followed.size() - kScanReadsAfter), filter);
+    places.mark(std::string_view(followed).substr(0, followed.size() - kMarkReadsAfter), filter);
     if (places.covers(readOn)) {
       KeywordMatches marked;
       KeywordMatches searched;

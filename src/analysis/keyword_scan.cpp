@@ -408,6 +408,26 @@ struct WideNibblePairs {
     const __m256i none = _mm256_cmpeq_epi8(both, _mm256_setzero_si256());
     return ~static_cast<unsigned>(_mm256_movemask_epi8(none));
   }
+  // The same without the places of a PRINT that no "@" follows within two bytes after its T,
+  // the most common pair of all: only PRINT@ and PRINT @ begin with PR. Reads 32 + 6 bytes.
+  [[gnu::target("avx2")]] static __m256i load(const unsigned char* from) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  }
+  [[gnu::target("avx2")]] static __m256i equal(__m256i v, char c) {
+    return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c));
+  }
+  [[gnu::target("avx2")]] static unsigned markMask(const unsigned char* at) {
+    const __m256i caseBit = _mm256_set1_epi8(static_cast<char>(kCaseBit));
+    const __m256i v0 = _mm256_or_si256(load(at), caseBit);
+    const __m256i v1 = _mm256_or_si256(load(at + 1), caseBit);
+    const __m256i both = _mm256_and_si256(groups(v0, kTables.firstLow, kTables.firstHigh),
+                                          groups(v1, kTables.secondLow, kTables.secondHigh));
+    const __m256i none = _mm256_cmpeq_epi8(both, _mm256_setzero_si256());
+    const __m256i print = _mm256_and_si256(equal(v0, 'p'), equal(v1, 'r'));
+    const __m256i at5or6 = _mm256_or_si256(equal(load(at + 5), '@'), equal(load(at + 6), '@'));
+    const __m256i alone = _mm256_andnot_si256(at5or6, print);
+    return ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(none, alone)));
+  }
 };
 
 // Texts shorter than the wide stretch go sixteen bytes at a time, unless the bytes after them
@@ -562,7 +582,11 @@ template <typename Pairs>
   for (std::size_t i = 0; i < size; i += 64) {
     std::uint64_t mask = 0;
     for (std::size_t j = 0; j < 64; j += Pairs::kWidth) {
-      mask |= static_cast<std::uint64_t>(Pairs::mask(bytes + i + j)) << j;
+      if constexpr (requires { Pairs::markMask(bytes); }) {
+        mask |= static_cast<std::uint64_t>(Pairs::markMask(bytes + i + j)) << j;
+      } else {
+        mask |= static_cast<std::uint64_t>(Pairs::mask(bytes + i + j)) << j;
+      }
     }
     bits[i / 64] = mask;
   }
@@ -582,7 +606,7 @@ template <typename Pairs>
 }  // namespace
 
 void KeywordPlaces::mark(std::string_view block, KeywordFilter filter) {
-  static_assert(64 + 1 <= kScanReadsAfter + 1);
+  static_assert(kMarkReadsAfter >= 64 + 6 && kMarkReadsAfter >= kScanReadsAfter);
   begin_ = block.data();
   size_ = block.size();
   bits_.resize(block.size() / 64 + 2);

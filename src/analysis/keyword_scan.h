@@ -108,12 +108,15 @@ KeywordSet scanKeywords(std::string_view text, KeywordSet listed, KeywordMatches
                         KeywordFilter filter = bestKeywordFilter(),
                         std::size_t readableAfter = 0);
 
+/// Bytes after a block that marking it reads.
+inline constexpr std::size_t kMarkReadsAfter = 72;
+
 /// The places of a block of text (the read buffer the lines come from) where a keyword may
 /// begin, marked in one pass: the lines that lie in the block are then scanned without looking
 /// at their bytes again, except where a keyword may begin.
 class KeywordPlaces {
  public:
-  /// Marks `block`, after which `kScanReadsAfter` bytes may be read. Its bytes must not change
+  /// Marks `block`, after which `kMarkReadsAfter` bytes may be read. Its bytes must not change
   /// while its lines are scanned; `forget` or another `mark` before they do.
   void mark(std::string_view block, KeywordFilter filter = bestKeywordFilter());
   void forget() { size_ = 0; }

@@ -9,7 +9,7 @@ namespace rivlet {
 
 inline constexpr Whole kLineCheckpoint = 85;
 inline constexpr Whole kLongestLineNumber = 5;
-inline constexpr std::size_t kMostReadableAfter = 64;
+inline constexpr std::size_t kMostReadableAfter = 80;
 
 /// Takes one source line apart and returns the converted line: `sourceLine` itself when nothing
 /// in it changes (a single blank for an empty line), otherwise `converted`. `sourceLine` must

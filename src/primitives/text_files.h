@@ -22,7 +22,7 @@ class TextFiles {
  public:
   static constexpr int kHighestNumber = 4;
   /// Bytes after a line's view that may always be read (they are not the line's).
-  static constexpr std::size_t kReadableAfterLine = 64;
+  static constexpr std::size_t kReadableAfterLine = 80;
 
   explicit TextFiles(FileSystem& fileSystem);
   ~TextFiles();

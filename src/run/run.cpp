@@ -97,6 +97,7 @@ void printBanner(ConversionRun& run) {
 }
 
 static_assert(TextFiles::kReadableAfterLine >= kScanReadsAfter &&
+              TextFiles::kReadableAfterLine >= kMarkReadsAfter &&
               TextFiles::kReadableAfterLine >= kStatementEndReadsAfter &&
               TextFiles::kReadableAfterLine <= kMostReadableAfter &&
               TextFiles::kReadableAfterLine >= byte_scan::kCopyReadsAfter);

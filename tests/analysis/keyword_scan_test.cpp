@@ -70,7 +70,7 @@ void expectSameAsSearching(const std::string& text, std::string_view after = "")
       while (storage.size() < lead) storage += storage;
       storage = storage.substr(0, lead) + followed;
       const std::size_t blockSize = storage.size();
-      storage += std::string(kScanReadsAfter, 'P');
+      storage += std::string(kMarkReadsAfter, 'P');
       KeywordPlaces places;
       places.mark(std::string_view(storage).substr(0, blockSize), filter);
       const std::string_view line = std::string_view(storage).substr(lead, text.size());
@@ -96,8 +96,8 @@ void expectSameAsSearching(const std::string& text, std::string_view after = "")
 }
 
 TEST(KeywordPlaces, CoversOnlyTheTextsThatLieInTheMarkedBlock) {
-  const std::string storage = "10 PRINT@1,2\r\n20 POKE 1,2\r\n" + std::string(kScanReadsAfter, ' ');
-  const std::string_view block = std::string_view(storage).substr(0, storage.size() - kScanReadsAfter);
+  const std::string storage = "10 PRINT@1,2\r\n20 POKE 1,2\r\n" + std::string(kMarkReadsAfter, ' ');
+  const std::string_view block = std::string_view(storage).substr(0, storage.size() - kMarkReadsAfter);
   KeywordPlaces places;
   EXPECT_FALSE(places.covers(block.substr(0, 3)));
   places.mark(block);
