@@ -129,6 +129,20 @@ class KeywordPlaces {
   }
   /// `scanKeywords` with a list, of a `text` that the block covers.
   KeywordSet scan(std::string_view text, KeywordSet listed, KeywordMatches& matches) const;
+  /// True when the marks tell at once that no keyword begins in a covered `text`: the usual
+  /// line, which `scan` then need not look at. False tells nothing.
+  bool holdsNoKeyword(std::string_view text) const {
+    constexpr std::size_t kShortest = 4;
+    if (text.size() < kShortest) return true;
+    const std::size_t starts = text.size() - kShortest + 1;
+    if (starts > 64) return false;
+    const auto place = static_cast<std::size_t>(text.data() - begin_);
+    const std::size_t word = place / 64;
+    const unsigned shift = place % 64;
+    std::uint64_t marks = bits_[word] >> shift;
+    if (shift != 0) marks |= bits_[word + 1] << (64 - shift);
+    return (marks & (~std::uint64_t{0} >> (64 - starts))) == 0;
+  }
 
  private:
   const char* begin_ = nullptr;

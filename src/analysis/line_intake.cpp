@@ -73,11 +73,15 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
   investigations.beginLine();
   KeywordMatches& matches = context.keywordMatches;
   static const ListingScan scan = listingScanBy(bestKeywordFilter());
-  const KeywordSet lineKeywords =
-      context.keywordPlaces.covers(sourceLine)
-          ? context.keywordPlaces.scan(sourceLine, kDispatchKeywords, matches)
-          : scan(sourceLine, kDispatchKeywords, matches, readableAfter);
+  const KeywordPlaces& places = context.keywordPlaces;
+  const bool covered = places.covers(sourceLine);
   // A line without any keyword is neither noted nor changed: number, blank, the rest.
+  if (covered && places.holdsNoKeyword(sourceLine)) {
+    return sourceLine.empty() ? blankLine() : sourceLine;
+  }
+  const KeywordSet lineKeywords = covered
+                                      ? places.scan(sourceLine, kDispatchKeywords, matches)
+                                      : scan(sourceLine, kDispatchKeywords, matches, readableAfter);
   if (lineKeywords.empty()) return sourceLine.empty() ? blankLine() : sourceLine;
   return analyseKeywordLine(context, lineKeywords, rest, readableAfter);
 }

@@ -77,6 +77,10 @@ void expectSameAsSearching(const std::string& text, std::string_view after = "")
       ASSERT_TRUE(places.covers(line));
       KeywordMatches matches;
       const KeywordSet found = places.scan(line, all, matches);
+      if (places.holdsNoKeyword(line)) {
+        EXPECT_TRUE(found.empty()) << "«" << text << "» passed over, marked by filter "
+                                   << static_cast<int>(filter) << " from " << lead;
+      }
       for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
         EXPECT_EQ(found.contains(k), upper.find(kKeywordTexts[k]) != std::string::npos)
             << "keyword " << kKeywordTexts[k] << " in «" << text << "», marked by filter "
