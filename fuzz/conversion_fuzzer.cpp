@@ -276,8 +276,8 @@ void checkCaseFoldedSearches(std::string_view text, std::string_view pattern, Wh
     for (const std::size_t readableAfter : {std::size_t{0}, kScanReadsAfter}) {
       const std::string_view scanned = readableAfter == 0 ? text : readOn;
       KeywordMatches matches;
-      const KeywordSet found = scanKeywords(scanned, kDispatchKeywords, matches, filter,
-                                            readableAfter);
+      const KeywordSet found =
+          scanKeywords(scanned, kDispatchKeywords, matches, filter, readableAfter);
       const KeywordSet plain = scanKeywords(scanned, filter, readableAfter);
       for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
         const bool present = upper.find(kKeywordTexts[k]) != std::string::npos;

@@ -575,7 +575,7 @@ KeywordSet scanListingBy(std::string_view text, KeywordSet listed, KeywordMatche
 namespace {
 
 // Bit j of word w set where the pair at place 64 w + j of `bytes` may begin a keyword, for the
-// places before `size` (rounded up to a whole word); reads 64 + 1 bytes from each word's first.
+// places before `size` (rounded up to a whole word); reads 64 + 6 bytes from each word's first.
 template <typename Pairs>
 [[gnu::always_inline]] inline void markWith(const unsigned char* bytes, std::size_t size,
                                             std::uint64_t* bits) {
@@ -594,11 +594,11 @@ template <typename Pairs>
 
 #if defined(RIVLET_NIBBLE_FILTER)
 [[gnu::target("avx2"), gnu::flatten]] void markWide(const unsigned char* bytes, std::size_t size,
-                                                   std::uint64_t* bits) {
+                                                    std::uint64_t* bits) {
   markWith<WideNibblePairs>(bytes, size, bits);
 }
 [[gnu::target("ssse3"), gnu::flatten]] void markNibbles(const unsigned char* bytes,
-                                                       std::size_t size, std::uint64_t* bits) {
+                                                        std::size_t size, std::uint64_t* bits) {
   markWith<NibblePairs>(bytes, size, bits);
 }
 #endif

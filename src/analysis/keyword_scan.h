@@ -105,8 +105,7 @@ KeywordSet scanKeywords(std::string_view text, KeywordFilter filter = bestKeywor
 /// `scanKeywords`, which also lists where each keyword of `listed` occurs (every occurrence,
 /// overlapping ones too) in `matches`.
 KeywordSet scanKeywords(std::string_view text, KeywordSet listed, KeywordMatches& matches,
-                        KeywordFilter filter = bestKeywordFilter(),
-                        std::size_t readableAfter = 0);
+                        KeywordFilter filter = bestKeywordFilter(), std::size_t readableAfter = 0);
 
 /// Bytes after a block that marking it reads.
 inline constexpr std::size_t kMarkReadsAfter = 72;
@@ -147,7 +146,9 @@ class KeywordPlaces {
  private:
   const char* begin_ = nullptr;
   std::size_t size_ = 0;
-  std::vector<std::uint64_t> bits_;  // bit i of word w: place 64 w + i; one word more than needed
+  // Bit i of word w: place 64 w + i; a spare word after the last marked, read only where the
+  // places it holds are masked off.
+  std::vector<std::uint64_t> bits_;
 };
 
 /// `scanKeywords` with a list, by one filter chosen once: the choice is not made again for

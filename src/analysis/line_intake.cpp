@@ -47,9 +47,8 @@ std::string_view blankLine() {
   return {kBlank.data(), 1};
 }
 
-[[gnu::noinline]] std::string_view analyseKeywordLine(LineContext& context,
-                                                     KeywordSet lineKeywords, std::size_t rest,
-                                                     std::size_t readableAfter);
+[[gnu::noinline]] std::string_view analyseKeywordLine(LineContext& context, KeywordSet lineKeywords,
+                                                      std::size_t rest, std::size_t readableAfter);
 
 }  // namespace
 
@@ -90,8 +89,8 @@ namespace {
 
 // The rest of `analyseLine` for a line with keywords; apart, so that the usual line without
 // any takes a short way.
-std::string_view analyseKeywordLine(LineContext& context, KeywordSet lineKeywords,
-                                    std::size_t rest, std::size_t readableAfter) {
+std::string_view analyseKeywordLine(LineContext& context, KeywordSet lineKeywords, std::size_t rest,
+                                    std::size_t readableAfter) {
   WorkLine& line = context.line;
   const std::string_view sourceLine = line.text;
   InvestigationList& investigations = context.investigations;

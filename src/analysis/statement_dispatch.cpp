@@ -42,15 +42,15 @@ std::size_t statementEnd(std::string_view text, std::size_t first,
     const std::size_t size = text.size();
     for (std::size_t p = first + 1; p < size; p += 16) {
       const char* at = text.data() + p;
-      const __m128i then =
-          _mm_and_si128(_mm_and_si128(is(at, 'T'), is(at + 1, 'H')),
-                        _mm_and_si128(is(at + 2, 'E'), is(at + 3, 'N')));
-      const __m128i otherwise =
-          _mm_and_si128(_mm_and_si128(is(at, 'E'), is(at + 1, 'L')),
-                        _mm_and_si128(is(at + 2, 'S'), is(at + 3, 'E')));
-      const unsigned colons = static_cast<unsigned>(_mm_movemask_epi8(is(at, ':'))) & below(size - p);
-      const unsigned cuts = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(then, otherwise))) &
-                            below(size - p >= 4 ? size - p - 3 : 0);
+      const __m128i then = _mm_and_si128(_mm_and_si128(is(at, 'T'), is(at + 1, 'H')),
+                                         _mm_and_si128(is(at + 2, 'E'), is(at + 3, 'N')));
+      const __m128i otherwise = _mm_and_si128(_mm_and_si128(is(at, 'E'), is(at + 1, 'L')),
+                                              _mm_and_si128(is(at + 2, 'S'), is(at + 3, 'E')));
+      const unsigned colons =
+          static_cast<unsigned>(_mm_movemask_epi8(is(at, ':'))) & below(size - p);
+      const unsigned cuts =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(then, otherwise))) &
+          below(size - p >= 4 ? size - p - 3 : 0);
       const unsigned any = colons | cuts;
       if (any != 0) {
         const auto j = static_cast<std::size_t>(__builtin_ctz(any));
@@ -91,7 +91,7 @@ namespace {
 // The later rows' search over a text followed by bytes that may be read: no copy of its end,
 // the places past it masked off. The pairs of letters come first, as below.
 std::array<Whole, kLaterRowKeywords.size()> laterRowsReadingOn(std::string_view text,
-                                                              std::size_t from) {
+                                                               std::size_t from) {
   std::array<Whole, kLaterRowKeywords.size()> positions{};
   const __m128i caseBit = _mm_set1_epi8(0x20);
   auto at = [&](std::size_t offset) {
@@ -176,9 +176,9 @@ std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(
       const __m128i ek = _mm_and_si128(firstE, equal(v1, 'k'));
       const __m128i em = _mm_and_si128(firstE, equal(v1, 'm'));
       any = _mm_or_si128(any, _mm_and_si128(equal(v0, 'l'), equal(v1, 'l')));
-      any = _mm_or_si128(any, _mm_or_si128(_mm_and_si128(ke, askKe),
-                                           _mm_or_si128(_mm_and_si128(ek, askEk),
-                                                        _mm_and_si128(em, askEm))));
+      any = _mm_or_si128(
+          any, _mm_or_si128(_mm_and_si128(ke, askKe),
+                            _mm_or_si128(_mm_and_si128(ek, askEk), _mm_and_si128(em, askEm))));
       if (base + 17 >= text.size()) break;
     }
     if (_mm_movemask_epi8(any) == 0) return positions;

@@ -84,8 +84,9 @@ static_assert(
 /// For each of `kLaterRowKeywords` from index `from` on, the 1-based position of its first
 /// occurrence in the upper-case copy of `text`, or 0: `findText` on the copy, without making
 /// it. The entries before `from` are 0. `readableAfter` bytes after `text` may be read.
-std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(
-    std::string_view text, std::size_t from = 0, std::size_t readableAfter = 0);
+std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(std::string_view text,
+                                                                     std::size_t from = 0,
+                                                                     std::size_t readableAfter = 0);
 
 /// Bytes after a text with which the later rows' search reads whole stretches.
 inline constexpr std::size_t kLaterRowReadsAfter = 16 + 4;

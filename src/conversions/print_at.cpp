@@ -78,9 +78,9 @@ bool isOperator(char c) {
 }
 
 struct PositionKind {
-  bool notPlain = false;     // a byte above "@" or an operator: more than a plain number
+  bool notPlain = false;  // a byte above "@" or an operator: more than a plain number
   bool hasOperator = false;
-  bool onlyDigits = true;    // nothing but decimal digits (an empty text too)
+  bool onlyDigits = true;  // nothing but decimal digits (an empty text too)
 };
 
 PositionKind kindOf(std::string_view text, std::size_t readableAfter) {
@@ -95,9 +95,10 @@ PositionKind kindOf(std::string_view text, std::size_t readableAfter) {
       const __m128i v = sixteenAt(text.data() + i);
       const unsigned in = below(text.size() - i);
       // Unsigned comparison through signed bytes with the top bit turned over.
-      above |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(
-                   _mm_xor_si128(v, flip), _mm_set1_epi8(static_cast<char>(kLastPlainCode ^ 0x80))))) &
-               in;
+      above |=
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(
+              _mm_xor_si128(v, flip), _mm_set1_epi8(static_cast<char>(kLastPlainCode ^ 0x80))))) &
+          in;
       operators |= (bytesEqualTo(v, '*') | bytesEqualTo(v, '+') | bytesEqualTo(v, '-') |
                     bytesEqualTo(v, '/') | bytesEqualTo(v, '\\') | bytesEqualTo(v, '^')) &
                    in;
@@ -157,8 +158,8 @@ void convertPrintAt(LineContext& context) {
   Whole endingComma = firstComma;
   // A first comma inside the position's parentheses (FNA(1,2), A(I,J)) belongs to it: an
   // opening one before it, and the first closing one after it.
-  if (findByte(statement.substr(0, comma), '(', atIndex, statement.size() - comma + readableAfter) !=
-      std::string_view::npos) {
+  if (findByte(statement.substr(0, comma), '(', atIndex,
+               statement.size() - comma + readableAfter) != std::string_view::npos) {
     const Whole close = findText(statement, ")");
     if (close > firstComma) {
       endingComma = findText(close, statement, ",");

@@ -163,8 +163,7 @@ void TextFiles::openForWriting(const std::string& name, int number) {
   auto file = std::make_unique<OpenFile>();
   file->forWriting = true;
   file->output = fileSystem_.openWrite(name);
-  file->pending =
-      std::make_unique_for_overwrite<char[]>(kWriteChunk + byte_scan::kCopyReadsAfter);
+  file->pending = std::make_unique_for_overwrite<char[]>(kWriteChunk + byte_scan::kCopyReadsAfter);
   writing_[number] = file.get();
   files_[number] = std::move(file);
 }

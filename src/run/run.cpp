@@ -103,6 +103,11 @@ static_assert(TextFiles::kReadableAfterLine >= kScanReadsAfter &&
               TextFiles::kReadableAfterLine >= byte_scan::kCopyReadsAfter);
 
 void convertSource(ConversionRun& run) {
+  // The marks point into the read buffer: however the loop ends, they are dropped with it.
+  struct ForgetMarks {
+    KeywordPlaces& places;
+    ~ForgetMarks() { places.forget(); }
+  } forgetMarks{run.lineContext.keywordPlaces};
   // The view into the read buffer lasts until the next read, past the writing of the line.
   std::string_view source;
   std::uint64_t markedFills = 0;
@@ -119,7 +124,6 @@ void convertSource(ConversionRun& run) {
     if (!converted.empty() && converted.back() == ':') converted.remove_suffix(1);
     run.files.writeLine(kTargetFileNumber, converted, TextFiles::kReadableAfterLine);
   }
-  run.lineContext.keywordPlaces.forget();
 }
 
 RunEnd runSteps(ConversionRun& run) {

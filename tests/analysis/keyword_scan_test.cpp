@@ -63,9 +63,10 @@ void expectSameAsSearching(const std::string& text, std::string_view after = "")
         EXPECT_EQ(matches.held()[i].keyword, listed[i].keyword);
       }
     }
-    // The text as a line of a marked block: keyword letters before it, at every offset from
-    // a word of places, and after it.
-    for (const std::size_t lead : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{70}}) {
+    // The text as a line of a marked block, with keyword letters before and after it: at the
+    // start of a word of places, one place in, at its last place and in the word after.
+    for (const std::size_t lead :
+         {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{70}}) {
       std::string storage = std::string(followed, text.size(), std::string::npos);
       while (storage.size() < lead) storage += storage;
       storage = storage.substr(0, lead) + followed;
@@ -101,7 +102,8 @@ void expectSameAsSearching(const std::string& text, std::string_view after = "")
 
 TEST(KeywordPlaces, CoversOnlyTheTextsThatLieInTheMarkedBlock) {
   const std::string storage = "10 PRINT@1,2\r\n20 POKE 1,2\r\n" + std::string(kMarkReadsAfter, ' ');
-  const std::string_view block = std::string_view(storage).substr(0, storage.size() - kMarkReadsAfter);
+  const std::string_view block =
+      std::string_view(storage).substr(0, storage.size() - kMarkReadsAfter);
   KeywordPlaces places;
   EXPECT_FALSE(places.covers(block.substr(0, 3)));
   places.mark(block);

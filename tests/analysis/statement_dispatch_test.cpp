@@ -368,8 +368,7 @@ TEST(LaterRowKeywordPositions, AgreesWithFindTextInTheUpperCaseCopy) {
     const std::string_view readOn = std::string_view(followed).substr(0, text.size());
     for (std::size_t from = 0; from <= kLaterRowKeywords.size(); ++from) {
       const auto positions = laterRowKeywordPositions(text, from);
-      const auto readingOn =
-          laterRowKeywordPositions(readOn, from, followed.size() - text.size());
+      const auto readingOn = laterRowKeywordPositions(readOn, from, followed.size() - text.size());
       for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
         ASSERT_EQ(positions[k], k < from ? 0 : findText(upper, kLaterRowKeywords[k]))
             << kLaterRowKeywords[k] << " in «" << visible(text) << "» from " << from;

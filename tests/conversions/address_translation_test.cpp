@@ -129,10 +129,10 @@ TEST(TranslateAddresses, TheFirstPairOfAnAddressWins) {
 TEST(TranslateAddresses, ReadingOnGivesWhatThePlainWayGives) {
   // Texts around the 64 bytes that are looked at in one step, with runs of every length up to
   // nine digits (leading zeros too), signs, points, "&H", letters and bytes above 127.
-  const std::string_view pieces[] = {"POKE ", "PEEK(", ",", ")", "&H", ".", "E", "-", " ",
-                                     "A",     "\xC1", ":",  "0", "00"};
-  const std::string_view runs[] = {"1", "12", "300", "5700", "57000", "61000", "057000",
-                                   "0061000", "12345678", "123456789", "0000000"};
+  const std::string_view pieces[] = {"POKE ", "PEEK(", ",", ")",    "&H", ".", "E",
+                                     "-",     " ",     "A", "\xC1", ":",  "0", "00"};
+  const std::string_view runs[] = {"1",      "12",      "300",      "5700",      "57000",  "61000",
+                                   "057000", "0061000", "12345678", "123456789", "0000000"};
   LineHarness harness("57000,59000\r\n61000,62500\r\n1,2\r\n300,301\r\n12,13\r\n");
   TestRandom next(11);
   for (int round = 0; round < 4000; ++round) {
@@ -146,8 +146,8 @@ TEST(TranslateAddresses, ReadingOnGivesWhatThePlainWayGives) {
     for (const std::size_t after : {std::size_t{8}, std::size_t{72}, std::size_t{200}}) {
       const std::string followed = text + std::string(after, '9');
       Text out;
-      translateAddresses(std::string_view(followed).substr(0, text.size()), harness.run.table,
-                         out, after);
+      translateAddresses(std::string_view(followed).substr(0, text.size()), harness.run.table, out,
+                         after);
       ASSERT_EQ(out, plain) << "with " << after << " bytes after";
     }
   }

@@ -213,11 +213,11 @@ TEST(ConvertPrintAt, ReadingOnGivesWhatThePlainWayGives) {
   const std::string_view fronts[] = {"", "THEN ", " ", "ELSE  "};
   const std::string_view keywords[] = {"PRINT@", "PRINT @", "print@"};
   const std::string_view positions[] = {
-      "0",       "7",        "42",    "315",        "0000042",  "12345678", "9999999",
-      "1E3",     "&H10",     "12.5",  " 42",        "J*40+N",   "(R-1)*40+C", "A(I,J)",
-      "FNA(1,2)", "\xC1",    "X^2",   "A\\B",      "-5",       "",         "0123456789012345678"};
-  const std::string_view lists[] = {"\"HELLO\"", "\"\"", "X;Y", "  A$", "\"A\"\"B\"", "",
-                                    "\"\"\"", "1,2,3", "CHR$(34)"};
+      "0",        "7",    "42",   "315",  "0000042", "12345678",   "9999999",
+      "1E3",      "&H10", "12.5", " 42",  "J*40+N",  "(R-1)*40+C", "A(I,J)",
+      "FNA(1,2)", "\xC1", "X^2",  "A\\B", "-5",      "",           "0123456789012345678"};
+  const std::string_view lists[] = {"\"HELLO\"", "\"\"",   "X;Y",   "  A$",    "\"A\"\"B\"",
+                                    "",          "\"\"\"", "1,2,3", "CHR$(34)"};
   TestRandom next(3);
   for (int round = 0; round < 3000; ++round) {
     std::string piece(fronts[next() % std::size(fronts)]);

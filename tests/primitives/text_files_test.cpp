@@ -307,7 +307,9 @@ TEST(ReadLine, LinesLieInTheReadBufferWhileItsFillsStayTheSame) {
   std::string bytes;
   for (int n = 0; bytes.size() < 2 * kChunk + 1000; ++n) {
     bytes += std::to_string(n) + " " + std::string(static_cast<std::size_t>(n % 97), 'A') +
-             (n % 3 == 0 ? "\r\n" : n % 3 == 1 ? "\n" : "\n\r");
+             (n % 3 == 0   ? "\r\n"
+              : n % 3 == 1 ? "\n"
+                           : "\n\r");
   }
   for (const std::size_t piece : {std::size_t{0}, std::size_t{1000}}) {
     SCOPED_TRACE(piece == 0 ? "whole reads" : "reads of 1000 bytes");
@@ -704,16 +706,16 @@ TEST(WriteLineOfParts, DoesWhatWritingEachPartDoes) {
     outcome.contents = fs.contents("OUT").value_or("<missing>");
     return outcome;
   };
-  for (const std::size_t capacity : {std::size_t{0}, std::size_t{100}, std::size_t{300000},
-                                     std::size_t{1} << 20, std::size_t{5} << 20,
-                                     std::size_t{64} << 20}) {
+  for (const std::size_t capacity :
+       {std::size_t{0}, std::size_t{100}, std::size_t{300000}, std::size_t{1} << 20,
+        std::size_t{5} << 20, std::size_t{64} << 20}) {
     SCOPED_TRACE("capacity " + std::to_string(capacity));
     const Outcome parts = write(capacity, true);
     const Outcome single = write(capacity, false);
     EXPECT_EQ(parts.failedEntry, single.failedEntry);
     EXPECT_EQ(parts.code, single.code);
-    EXPECT_TRUE(parts.contents == single.contents) << parts.contents.size() << " against "
-                                                   << single.contents.size();
+    EXPECT_TRUE(parts.contents == single.contents)
+        << parts.contents.size() << " against " << single.contents.size();
   }
 }
 
