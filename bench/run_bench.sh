@@ -102,33 +102,41 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The timer: the commands of a job file (one per line: name, standard input, standard output
-# and the command's words, separated by tabs) take turns: one untimed round, then REPS timed
-# rounds, each starting one command further on, so that a slow spell of a shared machine falls
-# on all of them alike. Prints each name with its median wall time in seconds; every run must
-# exit with 0.
+# The timer: the commands of a job file (one per line: name, standard input, standard output,
+# the files to remove after each run ("-" for none, else separated by "|") and the command's
+# words, separated by tabs) take turns: one untimed round, then REPS timed rounds, each starting
+# one command further on, so that a slow spell of a shared machine falls on all of them alike.
+# Files are removed outside the timed span: a conversion then writes a new target, and does not
+# wait for the disk to take the last run's target before it can be emptied. Prints each name
+# with its median wall time in seconds; every run must exit with 0.
 timer_py='
-import statistics, subprocess, sys, time
+import os, statistics, subprocess, sys, time
 reps, job_file = int(sys.argv[1]), sys.argv[2]
 jobs = [line.rstrip("\n").split("\t") for line in open(job_file) if line.strip()]
 samples = {job[0]: [] for job in jobs}
 for round_number in range(reps + 1):
     for k in range(len(jobs)):
-        name, stdin_name, stdout_name, *command = jobs[(k + round_number) % len(jobs)]
+        name, stdin_name, stdout_name, removed, *command = jobs[(k + round_number) % len(jobs)]
         with open(stdin_name, "rb") as stdin, open(stdout_name, "wb") as stdout:
             start = time.perf_counter()
             status = subprocess.run(command, stdin=stdin, stdout=stdout).returncode
             elapsed = time.perf_counter() - start
         if status != 0:
             sys.exit(f"run_bench.sh: {command[0]} exited with status {status}: {command}")
+        for path in ([] if removed == "-" else removed.split("|")):
+            if os.path.exists(path):
+                os.remove(path)
         if round_number > 0:
             samples[name].append(elapsed)
 for name, times in samples.items():
     print(name, f"{statistics.median(times):.6f}")
 '
-job() { # NAME STDIN STDOUT COMMAND...: one line of a job file
+job() { # NAME STDIN STDOUT REMOVED COMMAND...: one line of a job file
   local IFS=$'\t'
   echo "$*"
+}
+outputs() { # FOLDER TARGET: the target and the report a conversion writes, for REMOVED
+  echo "$1/$2|$1/${2%.*}.RPT"
 }
 # Runs the job file $1 with $2 rounds and sets t_NAME for every job in it.
 timed_jobs() {
@@ -181,21 +189,30 @@ echo "Timing (medians of $reps rounds, the 10 KB listing of $small_reps; the com
 jobs_large=$run/jobs-large.txt
 jobs_small=$run/jobs-small.txt
 {
-  job rivlet /dev/null /dev/null "$run/t100/rivlet" L1X.BA OUT1X.NEC
-  job sed /dev/null /dev/null sed -E 's/PRINT@([0-9]+),/LOCATE \1:PRINT /g' "$listing_1x"
-  job tr "$listing_1x" /dev/null tr a-z A-Z
-  job cat /dev/null /dev/null cat "$listing_1x"
-  job 10x /dev/null /dev/null "$run/t100/rivlet" L10X.BA OUT10X.NEC
-  job rows1 /dev/null /dev/null "$run/t1/rivlet" L1X.BA OUT1X.NEC
-  job rows1000 /dev/null /dev/null "$run/t1000/rivlet" L1X.BA OUT1X.NEC
+  job rivlet /dev/null /dev/null "$(outputs "$run/t100" OUT1X.NEC)" \
+    "$run/t100/rivlet" L1X.BA OUT1X.NEC
+  job sed /dev/null /dev/null - sed -E 's/PRINT@([0-9]+),/LOCATE \1:PRINT /g' "$listing_1x"
+  job tr "$listing_1x" /dev/null - tr a-z A-Z
+  job cat /dev/null /dev/null - cat "$listing_1x"
+  job 10x /dev/null /dev/null "$(outputs "$run/t100" OUT10X.NEC)" \
+    "$run/t100/rivlet" L10X.BA OUT10X.NEC
+  job rows1 /dev/null /dev/null "$(outputs "$run/t1" OUT1X.NEC)" "$run/t1/rivlet" L1X.BA OUT1X.NEC
+  job rows1000 /dev/null /dev/null "$(outputs "$run/t1000" OUT1X.NEC)" \
+    "$run/t1000/rivlet" L1X.BA OUT1X.NEC
 } >"$jobs_large"
 {
-  job small /dev/null /dev/null "$run/t100/rivlet" L10K.BA OUT10K.NEC
-  job cat_small /dev/null /dev/null cat "$listing_small"
+  job small /dev/null /dev/null "$(outputs "$run/t100" OUT10K.NEC)" \
+    "$run/t100/rivlet" L10K.BA OUT10K.NEC
+  job cat_small /dev/null /dev/null - cat "$listing_small"
 } >"$jobs_small"
+# For information: a conversion that writes over the target of the run before, which the file
+# system may first have to finish writing out.
+jobs_over=$run/jobs-over.txt
+job over /dev/null /dev/null - "$run/t100/rivlet" L1X.BA OUT1X.NEC >"$jobs_over"
 timed_jobs "$jobs_large" "$reps"
 timed_jobs "$jobs_small" "$small_reps"
-for name in rivlet sed tr cat 10x rows1 rows1000 small cat_small; do
+timed_jobs "$jobs_over" "$reps"
+for name in rivlet sed tr cat 10x rows1 rows1000 small cat_small over; do
   var=t_$name
   [[ -n ${!var:-} ]] || fail "the timer gave no figure for $name"
 done
@@ -222,6 +239,7 @@ row "rivlet 1x, 1-row table" "$t_rows1" "$size_1x"
 row "rivlet 1x, 1000-row table" "$t_rows1000" "$size_1x"
 row "rivlet 10 KB listing" "$t_small" "$size_small"
 row "cat 10 KB listing" "$t_cat_small" "$size_small"
+row "rivlet 1x over its last target (info)" "$t_over" "$size_1x"
 echo
 r_sed=$(calc "$t_rivlet / $t_sed")
 r_tr=$(calc "$t_rivlet / $t_tr")
