@@ -88,8 +88,39 @@ void takeStatement(WorkLine& line, std::size_t end) {
 #if defined(__SSE2__)
 namespace {
 
+// Each later keyword holds a pair of letters, KE (POKE), EK (PEEK), EM (HIMEM) or LL (CALL),
+// that the PRINT@ conversion's own text (LOCATE, MOD40, PRINT) never does; the keyword of the
+// conversion that came before (whose pair its own text holds) is not among those asked for
+// from `from` on. The places of sixteen whose pair is one asked for; `v0` and `v1` hold the
+// bytes from each place and from the next, their case bits set.
+__m128i laterPairs(__m128i v0, __m128i v1, std::size_t from) {
+  auto equal = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  auto askedFor = [&](std::size_t k) {
+    return from <= k ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+  };
+  const __m128i firstE = equal(v0, 'e');
+  const __m128i ke = _mm_and_si128(equal(v0, 'k'), equal(v1, 'e'));
+  const __m128i ek = _mm_and_si128(firstE, equal(v1, 'k'));
+  const __m128i em = _mm_and_si128(firstE, equal(v1, 'm'));
+  return _mm_or_si128(
+      _mm_and_si128(equal(v0, 'l'), equal(v1, 'l')),
+      _mm_or_si128(_mm_and_si128(ke, askedFor(0)),
+                   _mm_or_si128(_mm_and_si128(ek, askedFor(1)), _mm_and_si128(em, askedFor(2)))));
+}
+
+// The places of sixteen where the first letters of `keyword` (at most five) stand; `v[j]` holds
+// the bytes j places on, their case bits set.
+unsigned keywordHits(const __m128i (&v)[5], std::string_view keyword) {
+  auto letter = [](char c) { return _mm_set1_epi8(static_cast<char>(c | 0x20)); };
+  __m128i hits = _mm_cmpeq_epi8(v[0], letter(keyword[0]));
+  for (std::size_t j = 1; j < keyword.size(); ++j) {
+    hits = _mm_and_si128(hits, _mm_cmpeq_epi8(v[j], letter(keyword[j])));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
 // The later rows' search over a text followed by bytes that may be read: no copy of its end,
-// the places past it masked off. The pairs of letters come first, as below.
+// the places past it masked off.
 std::array<Whole, kLaterRowKeywords.size()> laterRowsReadingOn(std::string_view text,
                                                                std::size_t from) {
   std::array<Whole, kLaterRowKeywords.size()> positions{};
@@ -98,40 +129,25 @@ std::array<Whole, kLaterRowKeywords.size()> laterRowsReadingOn(std::string_view 
     return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + offset)),
                         caseBit);
   };
-  auto equal = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
   // The places from `i` at which `length` bytes still lie in the text.
   auto fitting = [&](std::size_t i, std::size_t length) {
     const std::size_t room = text.size() - i + 1 > length ? text.size() - i + 1 - length : 0;
     return static_cast<unsigned>((std::uint64_t{1} << std::min<std::size_t>(room, 16)) - 1);
   };
-  const __m128i askKe = from <= 0 ? _mm_set1_epi8(-1) : _mm_setzero_si128();
-  const __m128i askEk = from <= 1 ? _mm_set1_epi8(-1) : _mm_setzero_si128();
-  const __m128i askEm = from <= 2 ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+  // A text that holds none of the pairs asked for holds none of their keywords.
   unsigned anyPair = 0;
   for (std::size_t i = 0; i + 1 < text.size(); i += 16) {
-    const __m128i v0 = at(i);
-    const __m128i v1 = at(i + 1);
-    const __m128i firstE = equal(v0, 'e');
-    __m128i any = _mm_and_si128(equal(v0, 'l'), equal(v1, 'l'));
-    any = _mm_or_si128(any, _mm_and_si128(_mm_and_si128(equal(v0, 'k'), equal(v1, 'e')), askKe));
-    any = _mm_or_si128(any, _mm_and_si128(_mm_and_si128(firstE, equal(v1, 'k')), askEk));
-    any = _mm_or_si128(any, _mm_and_si128(_mm_and_si128(firstE, equal(v1, 'm')), askEm));
-    anyPair |= static_cast<unsigned>(_mm_movemask_epi8(any)) & fitting(i, 2);
+    anyPair |= static_cast<unsigned>(_mm_movemask_epi8(laterPairs(at(i), at(i + 1), from))) &
+               fitting(i, 2);
   }
   if (anyPair == 0) return positions;
-  auto letter = [](char c) { return _mm_set1_epi8(static_cast<char>(c | 0x20)); };
   std::size_t missing = positions.size() - from;
   for (std::size_t i = 0; i < text.size() && missing != 0; i += 16) {
     const __m128i v[5] = {at(i), at(i + 1), at(i + 2), at(i + 3), at(i + 4)};
     for (std::size_t k = from; k < kLaterRowKeywords.size(); ++k) {
       if (positions[k] != 0) continue;
       const std::string_view keyword = kLaterRowKeywords[k];
-      __m128i hits = _mm_cmpeq_epi8(v[0], letter(keyword[0]));
-      for (std::size_t j = 1; j < keyword.size(); ++j) {
-        hits = _mm_and_si128(hits, _mm_cmpeq_epi8(v[j], letter(keyword[j])));
-      }
-      const unsigned mask =
-          static_cast<unsigned>(_mm_movemask_epi8(hits)) & fitting(i, keyword.size());
+      const unsigned mask = keywordHits(v, keyword) & fitting(i, keyword.size());
       if (mask != 0) {
         positions[k] = static_cast<Whole>(i + static_cast<std::size_t>(std::countr_zero(mask))) + 1;
         --missing;
@@ -150,20 +166,10 @@ std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(
   if (from >= positions.size()) return positions;
 #if defined(__SSE2__)
   if (readableAfter >= kLaterRowReadsAfter) return laterRowsReadingOn(text, from);
-  // Each keyword holds a pair of letters, KE (POKE), EK (PEEK), EM (HIMEM) or LL (CALL), that
-  // the PRINT@ conversion's own text (LOCATE, MOD40, PRINT) never does; the keyword of the
-  // conversion that came before (whose pair its own text holds) is not among those asked for.
+  const __m128i caseBit = _mm_set1_epi8(0x20);
   // A text of one stretch or more that holds none of the pairs asked for holds none of their
   // keywords, which overlapping stretches tell without a copy of its end.
   if (text.size() >= 17) {
-    const __m128i caseBit = _mm_set1_epi8(0x20);
-    auto equal = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    auto askedFor = [&](std::size_t k) {
-      return from <= k ? _mm_set1_epi8(-1) : _mm_setzero_si128();
-    };
-    const __m128i askKe = askedFor(0);
-    const __m128i askEk = askedFor(1);
-    const __m128i askEm = askedFor(2);
     __m128i any = _mm_setzero_si128();
     for (std::size_t i = 0;; i += 16) {
       const std::size_t base = std::min(i, text.size() - 17);
@@ -171,22 +177,13 @@ std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + base)), caseBit);
       const __m128i v1 = _mm_or_si128(
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + base + 1)), caseBit);
-      const __m128i firstE = equal(v0, 'e');
-      const __m128i ke = _mm_and_si128(equal(v0, 'k'), equal(v1, 'e'));
-      const __m128i ek = _mm_and_si128(firstE, equal(v1, 'k'));
-      const __m128i em = _mm_and_si128(firstE, equal(v1, 'm'));
-      any = _mm_or_si128(any, _mm_and_si128(equal(v0, 'l'), equal(v1, 'l')));
-      any = _mm_or_si128(
-          any, _mm_or_si128(_mm_and_si128(ke, askKe),
-                            _mm_or_si128(_mm_and_si128(ek, askEk), _mm_and_si128(em, askEm))));
+      any = _mm_or_si128(any, laterPairs(v0, v1, from));
       if (base + 17 >= text.size()) break;
     }
     if (_mm_movemask_epi8(any) == 0) return positions;
   }
   // Sixteen starting places at a time, each tested for the first four letters of all four
   // keywords at once; the last stretch is copied into zeros, which match no letter.
-  const __m128i caseBit = _mm_set1_epi8(0x20);
-  auto letter = [](char c) { return _mm_set1_epi8(static_cast<char>(c | 0x20)); };
   std::size_t missing = positions.size() - from;
   char tail[32];
   for (std::size_t i = 0; i < text.size() && missing != 0; i += 16) {
@@ -203,12 +200,7 @@ std::array<Whole, kLaterRowKeywords.size()> laterRowKeywordPositions(
     const __m128i v[5] = {at(0), at(1), at(2), at(3), at(4)};
     for (std::size_t k = from; k < kLaterRowKeywords.size(); ++k) {
       if (positions[k] != 0) continue;
-      const std::string_view keyword = kLaterRowKeywords[k];
-      __m128i hits = _mm_cmpeq_epi8(v[0], letter(keyword[0]));
-      for (std::size_t j = 1; j < keyword.size(); ++j) {
-        hits = _mm_and_si128(hits, _mm_cmpeq_epi8(v[j], letter(keyword[j])));
-      }
-      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      const unsigned mask = keywordHits(v, kLaterRowKeywords[k]);
       if (mask != 0) {
         positions[k] = static_cast<Whole>(i + static_cast<std::size_t>(__builtin_ctz(mask))) + 1;
         --missing;

@@ -80,20 +80,6 @@ struct TextFiles::OpenFile : ReadState, WriteState {
     pendingSize += text.size();
   }
 
-  // `append` of the text and then of CR LF.
-  void appendLine(std::string_view text) {
-    if (!failed && pendingSize + text.size() + 2 <= kWriteChunk) {
-      char* const to = pending.get() + pendingSize;
-      if (!text.empty()) std::memcpy(to, text.data(), text.size());
-      to[text.size()] = kCR;
-      to[text.size() + 1] = kLF;
-      pendingSize += text.size() + 2;
-      return;
-    }
-    append(text);
-    append("\r\n");
-  }
-
   void trackColumn(std::string_view text) {
     if (!byte_scan::holdsLineEnd(text)) {
       column += static_cast<Whole>(text.size());
@@ -259,9 +245,12 @@ void TextFiles::tabTo(int number, Whole column) {
   }
 }
 
+// The line that `writeLine` does not take inline: a number not open for writing, a file whose
+// output has failed, or a line that does not fit behind what is buffered.
 void TextFiles::writeLineOtherwise(int number, std::string_view text) {
   OpenFile& file = writable(number);
-  file.appendLine(text);
+  file.append(text);
+  file.append("\r\n");
   file.column = 1;  // whatever the text held, the line end brings the column back to 1
 }
 

@@ -272,6 +272,18 @@ TEST(ReadLine, LineEndAcrossTheBoundaryOfTwoReads) {
   }
 }
 
+// The file "IN" holding `bytes`, read whole (`piece` 0) or in reads of `piece` bytes.
+struct InputIn {
+  InputIn(const std::string& bytes, std::size_t piece)
+      : trickle(bytes, piece == 0 ? 1 : piece),
+        fs(piece == 0 ? static_cast<FileSystem&>(memory) : trickle) {
+    memory.add("IN", bytes);
+  }
+  MemoryFileSystem memory;
+  TrickleFileSystem trickle;
+  FileSystem& fs;
+};
+
 // Every view, also of a line gathered across reads and of the last line, may be read on for
 // kReadableAfterLine bytes; the sanitizer build tells when it may not.
 TEST(ReadLine, EveryLineViewMayBeReadOnPastItsEnd) {
@@ -282,11 +294,8 @@ TEST(ReadLine, EveryLineViewMayBeReadOnPastItsEnd) {
                             "\n30 B\r\n\r\n" + std::string(kChunk - 9, 'z');
   for (const std::size_t piece : {std::size_t{0}, std::size_t{7}}) {
     SCOPED_TRACE(piece == 0 ? "whole reads" : "reads of 7 bytes");
-    MemoryFileSystem memory;
-    memory.add("IN", bytes);
-    TrickleFileSystem trickle(bytes, piece == 0 ? 1 : piece);
-    FileSystem& fs = piece == 0 ? static_cast<FileSystem&>(memory) : trickle;
-    TextFiles files(fs);
+    InputIn input(bytes, piece);
+    TextFiles files(input.fs);
     files.openForReading("IN", 1);
     std::string_view line;
     std::size_t lines = 0;
@@ -313,11 +322,8 @@ TEST(ReadLine, LinesLieInTheReadBufferWhileItsFillsStayTheSame) {
   }
   for (const std::size_t piece : {std::size_t{0}, std::size_t{1000}}) {
     SCOPED_TRACE(piece == 0 ? "whole reads" : "reads of 1000 bytes");
-    MemoryFileSystem memory;
-    memory.add("IN", bytes);
-    TrickleFileSystem trickle(bytes, piece == 0 ? 1 : piece);
-    FileSystem& fs = piece == 0 ? static_cast<FileSystem&>(memory) : trickle;
-    TextFiles files(fs);
+    InputIn input(bytes, piece);
+    TextFiles files(input.fs);
     EXPECT_EQ(files.readBufferFills(1), 0u);
     files.openForReading("IN", 1);
     EXPECT_EQ(files.readBufferFills(2), 0u);
