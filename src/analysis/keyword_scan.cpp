@@ -22,7 +22,7 @@ namespace {
 // of a keyword letter exactly when the byte is that letter, small or capital, which is what
 // comparing an upper-case copy would find.
 
-constexpr std::size_t kShortest = 4;
+constexpr std::size_t kShortest = KeywordPlaces::kShortestKeyword;
 constexpr std::size_t kLongest = 8;
 constexpr unsigned char kCaseBit = 0x20;
 
@@ -653,13 +653,8 @@ KeywordSet KeywordPlaces::scan(std::string_view text, KeywordSet listed,
   const auto offset = static_cast<std::size_t>(text.data() - begin_);
   const std::size_t starts = size - kShortest + 1;
   for (std::size_t i = 0; i < starts; i += 64) {
-    // The 64 places from offset + i, from the word they begin in and the next.
-    const std::size_t place = offset + i;
-    const std::size_t word = place / 64;
-    const unsigned shift = place % 64;
-    std::uint64_t mask = bits_[word] >> shift;
-    if (shift != 0) mask |= bits_[word + 1] << (64 - shift);
-    mask &= ~std::uint64_t{0} >> (64 - std::min<std::size_t>(starts - i, 64));
+    std::uint64_t mask =
+        marksFrom(offset + i) & (~std::uint64_t{0} >> (64 - std::min<std::size_t>(starts - i, 64)));
     while (mask != 0) {
       checkPosition(bytes, size, size + kScanReadsAfter,
                     i + static_cast<std::size_t>(std::countr_zero(mask)), onMatch);

@@ -131,19 +131,26 @@ class KeywordPlaces {
   /// True when the marks tell at once that no keyword begins in a covered `text`: the usual
   /// line, which `scan` then need not look at. False tells nothing.
   bool holdsNoKeyword(std::string_view text) const {
-    constexpr std::size_t kShortest = 4;
-    if (text.size() < kShortest) return true;
-    const std::size_t starts = text.size() - kShortest + 1;
+    if (text.size() < kShortestKeyword) return true;
+    const std::size_t starts = text.size() - kShortestKeyword + 1;
     if (starts > 64) return false;
     const auto place = static_cast<std::size_t>(text.data() - begin_);
+    return (marksFrom(place) & (~std::uint64_t{0} >> (64 - starts))) == 0;
+  }
+
+  /// The length of the shortest keyword: a place closer than that to a text's end begins none.
+  static constexpr std::size_t kShortestKeyword = 4;
+
+ private:
+  // The marks of the 64 places from `place` on, from the word they begin in and the next.
+  std::uint64_t marksFrom(std::size_t place) const {
     const std::size_t word = place / 64;
     const unsigned shift = place % 64;
     std::uint64_t marks = bits_[word] >> shift;
     if (shift != 0) marks |= bits_[word + 1] << (64 - shift);
-    return (marks & (~std::uint64_t{0} >> (64 - starts))) == 0;
+    return marks;
   }
 
- private:
   const char* begin_ = nullptr;
   std::size_t size_ = 0;
   // Bit i of word w: place 64 w + i; a spare word after the last marked, read only where the

@@ -36,9 +36,6 @@ std::size_t statementEnd(std::string_view text, std::size_t first,
       return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
                             _mm_set1_epi8(c));
     };
-    auto below = [](std::size_t limit) {
-      return static_cast<unsigned>((std::uint64_t{1} << std::min<std::size_t>(limit, 16)) - 1);
-    };
     const std::size_t size = text.size();
     for (std::size_t p = first + 1; p < size; p += 16) {
       const char* at = text.data() + p;
@@ -46,11 +43,11 @@ std::size_t statementEnd(std::string_view text, std::size_t first,
                                          _mm_and_si128(is(at + 2, 'E'), is(at + 3, 'N')));
       const __m128i otherwise = _mm_and_si128(_mm_and_si128(is(at, 'E'), is(at + 1, 'L')),
                                               _mm_and_si128(is(at + 2, 'S'), is(at + 3, 'E')));
-      const unsigned colons =
-          static_cast<unsigned>(_mm_movemask_epi8(is(at, ':'))) & below(size - p);
+      const unsigned colons = static_cast<unsigned>(_mm_movemask_epi8(is(at, ':'))) &
+                              byte_scan::firstOfSixteen(size - p);
       const unsigned cuts =
           static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(then, otherwise))) &
-          below(size - p >= 4 ? size - p - 3 : 0);
+          byte_scan::firstOfSixteen(size - p >= 4 ? size - p - 3 : 0);
       const unsigned any = colons | cuts;
       if (any != 0) {
         const auto j = static_cast<std::size_t>(__builtin_ctz(any));
@@ -131,8 +128,8 @@ std::array<Whole, kLaterRowKeywords.size()> laterRowsReadingOn(std::string_view 
   };
   // The places from `i` at which `length` bytes still lie in the text.
   auto fitting = [&](std::size_t i, std::size_t length) {
-    const std::size_t room = text.size() - i + 1 > length ? text.size() - i + 1 - length : 0;
-    return static_cast<unsigned>((std::uint64_t{1} << std::min<std::size_t>(room, 16)) - 1);
+    return byte_scan::firstOfSixteen(text.size() - i + 1 > length ? text.size() - i + 1 - length
+                                                                  : 0);
   };
   // A text that holds none of the pairs asked for holds none of their keywords.
   unsigned anyPair = 0;

@@ -6,6 +6,7 @@
 
 #include "analysis/run_stop.h"
 #include "conversions/address_translation.h"
+#include "primitives/byte_scan.h"
 #include "primitives/number.h"
 
 #if defined(__SSE2__)
@@ -29,11 +30,6 @@ __m128i sixteenAt(const char* at) { return _mm_loadu_si128(reinterpret_cast<cons
 unsigned bytesEqualTo(__m128i v, char c) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
 }
-
-// The places of the sixteen before `limit` (which may be below sixteen).
-unsigned below(std::size_t limit) {
-  return static_cast<unsigned>((std::uint64_t{1} << std::min<std::size_t>(limit, 16)) - 1);
-}
 #endif
 
 // The first `c` in `text` from `from` on, or npos; `readableAfter` bytes after `text` may be
@@ -42,7 +38,8 @@ std::size_t findByte(std::string_view text, char c, std::size_t from, std::size_
 #if defined(__SSE2__)
   if (readableAfter >= kVectorReadsAfter) {
     for (std::size_t i = from; i < text.size(); i += 16) {
-      const unsigned hits = bytesEqualTo(sixteenAt(text.data() + i), c) & below(text.size() - i);
+      const unsigned hits =
+          bytesEqualTo(sixteenAt(text.data() + i), c) & byte_scan::firstOfSixteen(text.size() - i);
       if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits));
     }
     return std::string_view::npos;
@@ -62,7 +59,7 @@ bool holdsEmptyLiteral(std::string_view text, std::size_t readableAfter) {
       const char* const at = text.data() + i;
       const unsigned pairs =
           bytesEqualTo(sixteenAt(at), '"') & bytesEqualTo(sixteenAt(at + 1), '"');
-      if ((pairs & below(text.size() - i - 1)) != 0) return true;
+      if ((pairs & byte_scan::firstOfSixteen(text.size() - i - 1)) != 0) return true;
     }
     return false;
   }
@@ -93,7 +90,7 @@ PositionKind kindOf(std::string_view text, std::size_t readableAfter) {
     const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
     for (std::size_t i = 0; i < text.size(); i += 16) {
       const __m128i v = sixteenAt(text.data() + i);
-      const unsigned in = below(text.size() - i);
+      const unsigned in = byte_scan::firstOfSixteen(text.size() - i);
       // Unsigned comparison through signed bytes with the top bit turned over.
       above |=
           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(

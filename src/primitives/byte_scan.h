@@ -87,6 +87,12 @@ inline std::size_t findLineEnd(const char* data, std::size_t size) {
   return findFirstOf(data, size, 13, 10, 26);
 }
 
+/// The bits of the first `count` of sixteen places (all sixteen for a larger count): the
+/// places of a sixteen-byte step that still lie in a text.
+inline unsigned firstOfSixteen(std::size_t count) {
+  return static_cast<unsigned>((std::uint64_t{1} << (count < 16 ? count : 16)) - 1);
+}
+
 /// Bytes a `copyReadingOn` may read past its source and write past its destination, beyond
 /// `size`, at most: they must be there (their values do not matter).
 inline constexpr std::size_t kCopyReadsAfter = 64;
