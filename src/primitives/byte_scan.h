@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -90,7 +91,7 @@ inline std::size_t findLineEnd(const char* data, std::size_t size) {
 /// The bits of the first `count` of sixteen places (all sixteen for a larger count): the
 /// places of a sixteen-byte step that still lie in a text.
 inline unsigned firstOfSixteen(std::size_t count) {
-  return static_cast<unsigned>((std::uint64_t{1} << (count < 16 ? count : 16)) - 1);
+  return static_cast<unsigned>((std::uint64_t{1} << std::min<std::size_t>(count, 16)) - 1);
 }
 
 /// Bytes a `copyReadingOn` may read past its source and write past its destination, beyond
