@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -774,6 +776,134 @@ TEST(CloseFile, FailingCloseRaisesFault75AndFreesTheNumber) {
   EXPECT_FALSE(files.isOpen(1));
   EXPECT_EQ(faultCodeOf([&] { files.closeFile(1); }), 0);
   EXPECT_EQ(faultCodeOf([&] { files.writeText(1, "x"); }), 52);
+}
+
+/// A file system whose output streams write what `writeBehind` hands over only at the next call
+/// on them, as a stream with a writer of its own may, and note whether those bytes changed
+/// meanwhile. With `failBehind`, every write behind fails.
+class DeferringFileSystem final : public FileSystem {
+ public:
+  std::string contents;
+  int handedOver = 0;
+  bool changedWhileHanded = false;
+  bool failBehind = false;
+
+  std::unique_ptr<InputStream> openRead(const std::string&) override {
+    throw Fault(fault_code::kFileNotFound);
+  }
+  std::unique_ptr<OutputStream> openWrite(const std::string&) override {
+    return std::make_unique<Output>(*this);
+  }
+  std::optional<FileIdentity> identify(const std::string&) override { return std::nullopt; }
+  std::string absolutePath(const std::string& name) override { return "/" + name; }
+
+ private:
+  class Output final : public OutputStream {
+   public:
+    explicit Output(DeferringFileSystem& fs) : fs_(fs) {}
+    void write(const char* data, std::size_t size) override {
+      settle();
+      fs_.contents.append(data, size);
+    }
+    void writeBehind(const char* data, std::size_t size) override {
+      settle();
+      handed_ = {data, size};
+      copy_.assign(data, size);
+      ++fs_.handedOver;
+    }
+    void finishWrites() override { settle(); }
+    void close() override { settle(); }
+
+   private:
+    void settle() {
+      if (handed_.data() == nullptr) return;
+      if (handed_ != copy_) fs_.changedWhileHanded = true;
+      handed_ = {};
+      if (fs_.failBehind) throw Fault(fault_code::kAccessError);
+      fs_.contents += copy_;
+    }
+    DeferringFileSystem& fs_;
+    std::string_view handed_;
+    std::string copy_;
+  };
+};
+
+// Full buffers are written behind: the next bytes must go elsewhere until the stream's next call.
+TEST(WriteBehind, HandedOverBytesStayAsTheyAreUntilTheStreamsNextCall) {
+  DeferringFileSystem fs;
+  TextFiles files(fs);
+  files.openForWriting("OUT", 1);
+  std::string expected;
+  std::string pad(TextFiles::kReadableAfterLine, '.');
+  for (int i = 0; expected.size() < 4 * kChunk; ++i) {
+    const std::string line = std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'L');
+    if (i % 3 == 0) {
+      files.writeText(1, line);
+      files.endLine(1);
+    } else {
+      const std::string storage = line + pad;
+      files.writeLine(1, std::string_view(storage).substr(0, line.size()),
+                      TextFiles::kReadableAfterLine);
+    }
+    expected += line + "\r\n";
+    if (i == 5000) {
+      // A long text in the middle, written past the buffer.
+      const std::string longText(kChunk + 17, 'X');
+      files.writeText(1, longText);
+      expected += longText;
+    }
+  }
+  files.flush(1);
+  EXPECT_EQ(fs.contents.size(), expected.size());
+  files.writeText(1, "end");
+  files.closeFile(1);
+  expected += "end";
+  EXPECT_GE(fs.handedOver, 3);
+  EXPECT_FALSE(fs.changedWhileHanded);
+  EXPECT_TRUE(fs.contents == expected)
+      << fs.contents.size() << " bytes, " << expected.size() << " expected";
+}
+
+// A write behind that fails shows once, as fault 75, at the next call of the file that reaches the
+// stream: the next handing over, a flush or the closing.
+TEST(WriteBehind, AFailureShowsOnceWhereTheStreamIsNextCalled) {
+  enum class Next { kWriting, kFlush, kCloseFile, kCloseAll };
+  for (const Next next : {Next::kWriting, Next::kFlush, Next::kCloseFile, Next::kCloseAll}) {
+    SCOPED_TRACE(static_cast<int>(next));
+    DeferringFileSystem fs;
+    fs.failBehind = true;
+    TextFiles files(fs);
+    files.openForWriting("OUT", 1);
+    const std::string line(99, 'w');
+    while (fs.handedOver == 0) {
+      ASSERT_EQ(faultCodeOf([&] { files.writeLine(1, line); }), 0);
+    }
+    std::vector<int> codes;
+    auto note = [&](const std::function<void()>& step) {
+      if (const int code = faultCodeOf(step); code != 0) codes.push_back(code);
+    };
+    switch (next) {
+      case Next::kWriting:
+        for (int i = 0; i < 10000 && codes.empty(); ++i) note([&] { files.writeLine(1, line); });
+        EXPECT_EQ(fs.handedOver, 1) << "a failed file handed over again";
+        EXPECT_EQ(faultCodeOf([&] { files.writeLine(1, line); }), 75);
+        break;
+      case Next::kFlush:
+        note([&] { files.flush(1); });
+        note([&] { files.flush(1); });
+        break;
+      case Next::kCloseFile:
+        break;
+      case Next::kCloseAll:
+        note([&] { files.closeAll(); });
+        break;
+    }
+    note([&] { files.closeFile(1); });
+    note([&] { files.closeAll(); });
+    EXPECT_EQ(codes, std::vector<int>{75});
+    EXPECT_FALSE(files.isOpen(1));
+    EXPECT_EQ(fs.contents, "");
+  }
 }
 
 }  // namespace
