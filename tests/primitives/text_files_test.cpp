@@ -354,6 +354,79 @@ TEST(ReadLine, LinesLieInTheReadBufferWhileItsFillsStayTheSame) {
   }
 }
 
+/// A file system of one input file whose stream, when asked to read ahead, scribbles over the
+/// buffer at once, as a read under way may, and fills it only when collected.
+class ScribblingFileSystem final : public FileSystem {
+ public:
+  explicit ScribblingFileSystem(std::string data) : data_(std::move(data)) {}
+  int readsAhead = 0;
+  bool callBetween = false;  // a call came between a read ahead and its collection
+
+  std::unique_ptr<InputStream> openRead(const std::string&) override {
+    return std::make_unique<Input>(*this);
+  }
+  std::unique_ptr<OutputStream> openWrite(const std::string&) override {
+    throw Fault(fault_code::kPermissionDenied);
+  }
+  std::optional<FileIdentity> identify(const std::string&) override { return std::nullopt; }
+  std::string absolutePath(const std::string& name) override { return "/" + name; }
+
+ private:
+  class Input final : public InputStream {
+   public:
+    explicit Input(ScribblingFileSystem& fs) : fs_(fs) {}
+    std::size_t read(char* buffer, std::size_t size) override {
+      if (ahead_ != nullptr) fs_.callBetween = true;
+      const std::size_t n = std::min(size, fs_.data_.size() - position_);
+      std::memcpy(buffer, fs_.data_.data() + position_, n);
+      position_ += n;
+      return n;
+    }
+    void readAhead(char* buffer, std::size_t size) override {
+      if (ahead_ != nullptr) fs_.callBetween = true;
+      std::memset(buffer, '#', size);
+      ahead_ = buffer;
+      aheadSize_ = size;
+      ++fs_.readsAhead;
+    }
+    std::size_t collect() override {
+      char* const buffer = ahead_;
+      ahead_ = nullptr;
+      return read(buffer, aheadSize_);
+    }
+
+   private:
+    ScribblingFileSystem& fs_;
+    std::size_t position_ = 0;
+    char* ahead_ = nullptr;
+    std::size_t aheadSize_ = 0;
+  };
+  std::string data_;
+};
+
+// After a full read, the next chunk is read ahead into a second buffer: no line comes from it
+// until it is collected, and the lines are those of the file, whichever buffer they lie in.
+TEST(ReadLine, ABufferReadAheadIsLeftAloneUntilItIsCollected) {
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int n = 0; bytes.size() < 3 * kChunk + 5000; ++n) {
+    std::string line = std::to_string(n) + " " + std::string(static_cast<std::size_t>(n % 89), 'A');
+    if (n == 4000) line += std::string(kChunk + 3, 'L');  // a line longer than a read
+    bytes += line + (n % 2 == 0 ? "\r\n" : "\n");
+    expected.push_back(line);
+  }
+  ScribblingFileSystem fs(bytes);
+  TextFiles files(fs);
+  files.openForReading("IN", 1);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (files.readLineViewIfAny(1, line)) lines.emplace_back(line);
+  EXPECT_GE(fs.readsAhead, 3);
+  EXPECT_FALSE(fs.callBetween);
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], expected[i]) << "line " << i;
+}
+
 TEST(ReadLine, FileIsReadFromItsStartAfterReopening) {
   MemoryFileSystem fs;
   fs.add("IN", "A\r\nB\r\n");
