@@ -80,6 +80,7 @@ class BackgroundCall {
     }
     changed_.notify_all();
     thread_.join();
+    stopping_ = false;  // a later call starts a thread of its own
   }
 
  private:
@@ -195,6 +196,7 @@ class FdOutput final : public OutputStream {
       throw Fault(fault_code::kAccessError);
     }
   }
+  void awaitWrites() override { writer_.wait(); }
   void close() override {
     bool written = true;
     try {
