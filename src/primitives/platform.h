@@ -45,8 +45,6 @@ class OutputStream {
   virtual void writeBehind(const char* data, std::size_t size) { write(data, size); }
   /// Waits until what `writeBehind` handed over is written; fault 75 when that failed.
   virtual void finishWrites() {}
-  /// The same wait, but a failure is left to be raised by the next call.
-  virtual void awaitWrites() {}
   /// Writes what `writeBehind` handed over, then closes; fault 75 when either fails.
   virtual void close() = 0;
 };

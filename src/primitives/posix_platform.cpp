@@ -80,7 +80,6 @@ class BackgroundCall {
     }
     changed_.notify_all();
     thread_.join();
-    stopping_ = false;  // a later call starts a thread of its own
   }
 
  private:
@@ -196,7 +195,6 @@ class FdOutput final : public OutputStream {
       throw Fault(fault_code::kAccessError);
     }
   }
-  void awaitWrites() override { writer_.wait(); }
   void close() override {
     bool written = true;
     try {

@@ -168,11 +168,6 @@ TextFiles::OpenFile& TextFiles::writable(int number) {
 
 void TextFiles::openForReading(const std::string& name, int number) {
   checkFree(number);
-  // The file may be one being written (a target named as the table): it holds what was handed
-  // over, as it would if every full buffer were written in the call.
-  for (const auto& open : files_) {
-    if (open && open->forWriting && !open->failed) open->output->awaitWrites();
-  }
   auto file = std::make_unique<OpenFile>();
   file->input = fileSystem_.openRead(name);
   file->buffer.resize(kReadChunk + kReadableAfterLine);

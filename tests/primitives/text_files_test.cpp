@@ -851,10 +851,9 @@ TEST(CloseFile, FailingCloseRaisesFault75AndFreesTheNumber) {
   EXPECT_EQ(faultCodeOf([&] { files.writeText(1, "x"); }), 52);
 }
 
-/// A file system of one file whose output streams write what `writeBehind` hands over only at
-/// the next call on them (`awaitWrites` included), as a stream with a writer of its own may, and
-/// note whether those bytes changed meanwhile. With `failBehind`, every write behind fails. A
-/// stream reading the file gives its bytes as they are at each read.
+/// A file system whose output streams write what `writeBehind` hands over only at the next call
+/// on them, as a stream with a writer of its own may, and note whether those bytes changed
+/// meanwhile. With `failBehind`, every write behind fails.
 class DeferringFileSystem final : public FileSystem {
  public:
   std::string contents;
@@ -863,30 +862,15 @@ class DeferringFileSystem final : public FileSystem {
   bool failBehind = false;
 
   std::unique_ptr<InputStream> openRead(const std::string&) override {
-    return std::make_unique<Input>(contents);
+    throw Fault(fault_code::kFileNotFound);
   }
   std::unique_ptr<OutputStream> openWrite(const std::string&) override {
-    contents.clear();
     return std::make_unique<Output>(*this);
   }
   std::optional<FileIdentity> identify(const std::string&) override { return std::nullopt; }
   std::string absolutePath(const std::string& name) override { return "/" + name; }
 
  private:
-  class Input final : public InputStream {
-   public:
-    explicit Input(const std::string& file) : file_(file) {}
-    std::size_t read(char* buffer, std::size_t size) override {
-      const std::size_t n = std::min(size, file_.size() - std::min(position_, file_.size()));
-      if (n != 0) std::memcpy(buffer, file_.data() + position_, n);
-      position_ += n;
-      return n;
-    }
-
-   private:
-    const std::string& file_;
-    std::size_t position_ = 0;
-  };
   class Output final : public OutputStream {
    public:
     explicit Output(DeferringFileSystem& fs) : fs_(fs) {}
@@ -901,31 +885,19 @@ class DeferringFileSystem final : public FileSystem {
       ++fs_.handedOver;
     }
     void finishWrites() override { settle(); }
-    void awaitWrites() override { land(); }
     void close() override { settle(); }
 
    private:
-    void land() {
+    void settle() {
       if (handed_.data() == nullptr) return;
       if (handed_ != copy_) fs_.changedWhileHanded = true;
       handed_ = {};
-      if (fs_.failBehind) {
-        unraised_ = true;
-      } else {
-        fs_.contents += copy_;
-      }
-    }
-    void settle() {
-      land();
-      if (unraised_) {
-        unraised_ = false;
-        throw Fault(fault_code::kAccessError);
-      }
+      if (fs_.failBehind) throw Fault(fault_code::kAccessError);
+      fs_.contents += copy_;
     }
     DeferringFileSystem& fs_;
     std::string_view handed_;
     std::string copy_;
-    bool unraised_ = false;
   };
 };
 
@@ -965,42 +937,11 @@ TEST(WriteBehind, HandedOverBytesStayAsTheyAreUntilTheStreamsNextCall) {
       << fs.contents.size() << " bytes, " << expected.size() << " expected";
 }
 
-// A file may be read while it is being written (a target named as the table, read at the first
-// lookup): the reader finds every byte handed over, as when each full buffer was written in the
-// call, and only what still waits in the buffer is missing.
-TEST(WriteBehind, AFileOpenedForReadingHoldsEveryByteHandedOver) {
-  for (const std::size_t written : {std::size_t{kChunk + 1000}, std::size_t{3 * kChunk + 5}}) {
-    SCOPED_TRACE(written);
-    DeferringFileSystem fs;
-    TextFiles files(fs);
-    files.openForWriting("NEC100.DAT", 1);
-    std::string bytes;
-    for (int n = 0; bytes.size() < written; ++n) {
-      const std::string line =
-          std::to_string(n) + " REM " + std::string(static_cast<std::size_t>(n % 200), 'r');
-      files.writeLine(1, line);
-      bytes += line + "\r\n";
-    }
-    ASSERT_GE(fs.handedOver, 1);
-    files.openForReading("NEC100.DAT", 2);
-    std::string seen;
-    std::string line;
-    while (!files.atEnd(2)) {
-      files.readLine(2, line);
-      seen += line + "\r\n";
-    }
-    EXPECT_TRUE(bytes.starts_with(seen)) << "the reader found bytes that were not written";
-    EXPECT_GE(seen.size() + kChunk, bytes.size())
-        << "the reader found " << seen.size() << " of " << bytes.size() << " bytes";
-  }
-}
-
 // A write behind that fails shows once, as fault 75, at the next call of the file that reaches the
 // stream: the next handing over, a flush or the closing.
 TEST(WriteBehind, AFailureShowsOnceWhereTheStreamIsNextCalled) {
-  enum class Next { kWriting, kFlush, kCloseFile, kCloseAll, kOpeningForReading };
-  for (const Next next : {Next::kWriting, Next::kFlush, Next::kCloseFile, Next::kCloseAll,
-                          Next::kOpeningForReading}) {
+  enum class Next { kWriting, kFlush, kCloseFile, kCloseAll };
+  for (const Next next : {Next::kWriting, Next::kFlush, Next::kCloseFile, Next::kCloseAll}) {
     SCOPED_TRACE(static_cast<int>(next));
     DeferringFileSystem fs;
     fs.failBehind = true;
@@ -1028,11 +969,6 @@ TEST(WriteBehind, AFailureShowsOnceWhereTheStreamIsNextCalled) {
         break;
       case Next::kCloseAll:
         note([&] { files.closeAll(); });
-        break;
-      case Next::kOpeningForReading:
-        // The wait for the writes leaves their failure to the writing file.
-        EXPECT_EQ(faultCodeOf([&] { files.openForReading("OUT", 2); }), 0);
-        EXPECT_EQ(faultCodeOf([&] { files.closeFile(2); }), 0);
         break;
     }
     note([&] { files.closeFile(1); });
