@@ -18,18 +18,6 @@ class InputStream {
   virtual ~InputStream() = default;
   /// Up to `size` bytes into `buffer`; 0 only at the end of the file. Fault 75 on a failing read.
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
-  /// A `read` that `collect` finishes: the stream may read meanwhile, while the caller goes on
-  /// with its work. `buffer` is the stream's until then; no other call comes between.
-  virtual void readAhead(char* buffer, std::size_t size) {
-    ahead_ = buffer;
-    aheadSize_ = size;
-  }
-  /// What the `read` begun by `readAhead` gives: the count, or fault 75.
-  virtual std::size_t collect() { return read(ahead_, aheadSize_); }
-
- private:
-  char* ahead_ = nullptr;
-  std::size_t aheadSize_ = 0;
 };
 
 /// A file opened for writing; bytes reach the file only through these calls.

@@ -10,7 +10,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
-#include <functional>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -40,116 +39,20 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// One call at a time, made by a thread of its own that is started with the first.
-class BackgroundCall {
- public:
-  BackgroundCall() = default;
-  BackgroundCall(const BackgroundCall&) = delete;
-  BackgroundCall& operator=(const BackgroundCall&) = delete;
-  ~BackgroundCall() { stop(); }
-
-  /// Hands `call` to the thread; false, with nothing handed over, when no thread can be had.
-  /// The call before must have been waited for.
-  bool start(std::function<void()> call) {
-    if (!thread_.joinable()) {
-      try {
-        thread_ = std::thread([this] { serve(); });
-      } catch (const std::system_error&) {
-        return false;
-      }
-    }
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      call_ = std::move(call);
-      busy_ = true;
-    }
-    changed_.notify_all();
-    return true;
-  }
-  /// Until the call handed over, if any, has returned.
-  void wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });
-  }
-  /// Lets the thread finish what it was handed, then ends it.
-  void stop() {
-    if (!thread_.joinable()) return;
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-
- private:
-  void serve() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return busy_ || stopping_; });
-      if (!busy_) return;
-      const std::function<void()> call = std::move(call_);
-      lock.unlock();
-      call();
-      lock.lock();
-      busy_ = false;
-      changed_.notify_all();
-    }
-  }
-
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::function<void()> call_;  // must not throw
-  bool busy_ = false;
-  bool stopping_ = false;
-};
-
-// Reads up to `size` bytes; the count, or -1 on a failure.
-ssize_t readSome(int fd, char* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, size);
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
-
-// A regular file is read ahead by a thread of its own, so that the next chunk comes from the file
-// system's cache while the lines before it are converted.
 class FdInput final : public InputStream {
  public:
-  FdInput(int fd, bool aheadAllowed) : fd_(fd), aheadAllowed_(aheadAllowed) {}
-  ~FdInput() override {
-    reader_.stop();
-    ::close(fd_);
-  }
+  explicit FdInput(int fd) : fd_(fd) {}
+  ~FdInput() override { ::close(fd_); }
   std::size_t read(char* buffer, std::size_t size) override {
-    const ssize_t got = readSome(fd_, buffer, size);
-    if (got < 0) throw Fault(fault_code::kAccessError);
-    return static_cast<std::size_t>(got);
-  }
-  void readAhead(char* buffer, std::size_t size) override {
-    ahead_ = {buffer, size};
-    reading_ =
-        aheadAllowed_ && reader_.start([this] { got_ = readSome(fd_, ahead_.data, ahead_.size); });
-  }
-  std::size_t collect() override {
-    if (!reading_) return read(ahead_.data, ahead_.size);
-    reader_.wait();
-    reading_ = false;
-    if (got_ < 0) throw Fault(fault_code::kAccessError);
-    return static_cast<std::size_t>(got_);
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) throw Fault(fault_code::kAccessError);
+    }
   }
 
  private:
   int fd_;
-  bool aheadAllowed_;
-  BackgroundCall reader_;
-  struct {
-    char* data = nullptr;
-    std::size_t size = 0;
-  } ahead_;
-  bool reading_ = false;  // the reader has `ahead_` in hand
-  ssize_t got_ = 0;       // what the reader's read gave
 };
 
 // Writes all bytes; false on a failure.
@@ -166,14 +69,14 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Bytes handed over by `writeBehind` are written by a thread of the stream's own, so that writing
-// a large target into the file system's cache overlaps the conversion of the lines after them.
-// Without `behindAllowed`, every write is made in the call.
+// Bytes handed over by `writeBehind` are written by a thread of the stream's own, started at the
+// first of them, so that writing a large target into the file system's cache overlaps the
+// conversion of the lines after them. Without `behindAllowed`, every write is made in the call.
 class FdOutput final : public OutputStream {
  public:
   FdOutput(int fd, bool behindAllowed) : fd_(fd), behindAllowed_(behindAllowed) {}
   ~FdOutput() override {
-    writer_.stop();
+    stopWriter();
     if (fd_ >= 0) ::close(fd_);
   }
   void write(const char* data, std::size_t size) override {
@@ -182,16 +85,31 @@ class FdOutput final : public OutputStream {
   }
   void writeBehind(const char* data, std::size_t size) override {
     finishWrites();
-    if (behindAllowed_ &&
-        writer_.start([this, data, size] { written_ = writeAll(fd_, data, size); })) {
+    if (!behindAllowed_) {
+      write(data, size);
       return;
     }
-    write(data, size);
+    if (!writer_.joinable()) {
+      try {
+        writer_ = std::thread([this] { serve(); });
+      } catch (const std::system_error&) {
+        // No thread to be had: the bytes are written here and now.
+        write(data, size);
+        return;
+      }
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      handed_ = {data, size};
+      busy_ = true;
+    }
+    changed_.notify_all();
   }
   void finishWrites() override {
-    writer_.wait();
-    if (!written_) {
-      written_ = true;  // raised once
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    if (failed_) {
+      failed_ = false;  // raised once
       throw Fault(fault_code::kAccessError);
     }
   }
@@ -202,7 +120,7 @@ class FdOutput final : public OutputStream {
     } catch (const Fault&) {
       written = false;
     }
-    writer_.stop();
+    stopWriter();
     const int fd = fd_;
     fd_ = -1;
     const bool closed = fd < 0 || ::close(fd) == 0 || errno == EINTR;
@@ -210,10 +128,40 @@ class FdOutput final : public OutputStream {
   }
 
  private:
+  void serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return busy_ || stopping_; });
+      if (!busy_) return;
+      const std::string_view bytes = handed_;
+      lock.unlock();
+      const bool written = writeAll(fd_, bytes.data(), bytes.size());
+      lock.lock();
+      if (!written) failed_ = true;
+      busy_ = false;
+      changed_.notify_all();
+    }
+  }
+  // Lets the writer finish what it was handed, then ends it.
+  void stopWriter() {
+    if (!writer_.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+  }
+
   int fd_;
   bool behindAllowed_;
-  BackgroundCall writer_;
-  bool written_ = true;  // false: a write behind failed, and that is not yet raised
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string_view handed_;  // what the writer is to write while `busy_`
+  bool busy_ = false;
+  bool failed_ = false;  // a handed-over write failed and that is not yet raised
+  bool stopping_ = false;
 };
 
 // Collapses ".", ".." and repeated slashes of an absolute path without touching the disk.
@@ -287,13 +235,11 @@ std::unique_ptr<InputStream> PosixFileSystem::openRead(const std::string& name) 
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw Fault(openFaultCode(errno, name));
   struct stat info {};
-  const bool known = ::fstat(fd, &info) == 0;
-  if (known && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
     throw Fault(fault_code::kPermissionDenied);
   }
-  // A device or a pipe gives its bytes only when it is asked for them.
-  return std::make_unique<FdInput>(fd, /*aheadAllowed=*/known && S_ISREG(info.st_mode));
+  return std::make_unique<FdInput>(fd);
 }
 
 std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name) {

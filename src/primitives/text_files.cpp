@@ -18,8 +18,7 @@ constexpr std::size_t kReadChunk = 1 << 18;
 struct TextFiles::OpenFile : ReadState, WriteState {
   bool forWriting = false;
 
-  // Reading. The streams, being members, end before the buffers of the bases that they may still
-  // be reading into or writing from.
+  // Reading.
   std::unique_ptr<InputStream> input;
   std::string carried;      // a line that does not lie whole in the buffer
   bool inputEnded = false;  // the stream gave its last byte
@@ -33,25 +32,12 @@ struct TextFiles::OpenFile : ReadState, WriteState {
     if (position < filled) return true;
     if (inputEnded) return false;
     position = 0;
-    if (readingAhead) {
-      readingAhead = false;
-      filled = input->collect();
-      std::swap(buffer, readSpare);
-    } else {
-      filled = input->read(buffer.data(), kReadChunk);
-    }
+    filled = input->read(buffer.data(), kReadChunk);
     if (filled == 0) {
       inputEnded = true;
       return false;
     }
     ++fills;
-    // A full chunk is likely followed by more: the next is read into the other buffer while
-    // this one is taken apart. A short one (a small file's only one) starts no reading ahead.
-    if (filled == kReadChunk) {
-      if (readSpare.empty()) readSpare.resize(buffer.size());
-      input->readAhead(readSpare.data(), kReadChunk);
-      readingAhead = true;
-    }
     return true;
   }
 
@@ -70,9 +56,9 @@ struct TextFiles::OpenFile : ReadState, WriteState {
     if (pendingSize == 0) return;
     try {
       if (behind) {
-        if (!writeSpare) writeSpare = std::make_unique_for_overwrite<char[]>(kPendingStorage);
+        if (!spare) spare = std::make_unique_for_overwrite<char[]>(kPendingStorage);
         output->writeBehind(pending.get(), pendingSize);
-        std::swap(pending, writeSpare);
+        std::swap(pending, spare);
       } else {
         output->write(pending.get(), pendingSize);
       }

@@ -127,9 +127,6 @@ class TextFiles {
   // What a file read from holds of its input; part of its `OpenFile`.
   struct ReadState {
     std::vector<char> buffer;  // kReadChunk bytes to read into, then kReadableAfterLine more
-    // The buffer of the same size that the stream reads ahead into while `readingAhead`.
-    std::vector<char> readSpare;
-    bool readingAhead = false;
     std::size_t position = 0;
     std::size_t filled = 0;
     bool dataEnded = false;  // a 0x1A was reached: nothing after it is ever delivered
@@ -142,7 +139,7 @@ class TextFiles {
     // kWriteChunk bytes, then byte_scan::kCopyReadsAfter that a copy may write past them
     std::unique_ptr<char[]> pending;
     // The buffer the stream may still be writing from, of the same size; made when first needed.
-    std::unique_ptr<char[]> writeSpare;
+    std::unique_ptr<char[]> spare;
     std::size_t pendingSize = 0;
     Whole column = 1;
     bool failed = false;

@@ -223,28 +223,6 @@ TEST_F(PosixPlatformTest, WritesBehindKeepTheirOrderAndTheirFailuresShowAtTheNex
   EXPECT_EQ(faultCodeOf([&] { full->close(); }), 0);
 }
 
-// Reads ahead and plain reads take the bytes of a file in the order of the calls.
-TEST_F(PosixPlatformTest, ReadsAheadKeepTheOrderOfTheBytes) {
-  std::string bytes;
-  for (int i = 0; bytes.size() < (5 << 20); ++i) bytes += std::to_string(i) + ",";
-  writeFile("F", bytes);
-  auto in = system_.openRead("F");
-  std::string got;
-  std::vector<char> buffer(1 << 20);
-  for (int call = 0;; ++call) {
-    std::size_t n = 0;
-    if (call % 3 == 2) {
-      n = in->read(buffer.data(), buffer.size());
-    } else {
-      in->readAhead(buffer.data(), buffer.size());
-      n = in->collect();
-    }
-    if (n == 0) break;
-    got.append(buffer.data(), n);
-  }
-  EXPECT_TRUE(got == bytes) << got.size() << " bytes of " << bytes.size();
-}
-
 TEST_F(PosixPlatformTest, BytesRoundTripAndWritingEmptiesTheFile) {
   writeFile("F", "old and longer contents");
   const std::string bytes("A\0\x1A\x80\xFF\r\n", 7);
