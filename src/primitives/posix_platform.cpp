@@ -71,10 +71,10 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 
 // Bytes handed over by `writeBehind` are written by a thread of the stream's own, started at the
 // first of them, so that writing a large target into the file system's cache overlaps the
-// conversion of the lines after them. Without `behindAllowed`, every write is made in the call.
+// conversion of the lines after them.
 class FdOutput final : public OutputStream {
  public:
-  FdOutput(int fd, bool behindAllowed) : fd_(fd), behindAllowed_(behindAllowed) {}
+  explicit FdOutput(int fd) : fd_(fd) {}
   ~FdOutput() override {
     stopWriter();
     if (fd_ >= 0) ::close(fd_);
@@ -85,10 +85,6 @@ class FdOutput final : public OutputStream {
   }
   void writeBehind(const char* data, std::size_t size) override {
     finishWrites();
-    if (!behindAllowed_) {
-      write(data, size);
-      return;
-    }
     if (!writer_.joinable()) {
       try {
         writer_ = std::thread([this] { serve(); });
@@ -154,7 +150,6 @@ class FdOutput final : public OutputStream {
   }
 
   int fd_;
-  bool behindAllowed_;
   std::thread writer_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -248,10 +243,7 @@ std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name
     fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw Fault(openFaultCode(errno, name));
-  // A device or a pipe (the console's own among them) is written in the order of the calls.
-  struct stat info {};
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  return std::make_unique<FdOutput>(fd, /*behindAllowed=*/regular);
+  return std::make_unique<FdOutput>(fd);
 }
 
 std::optional<FileIdentity> PosixFileSystem::identify(const std::string& name) {
