@@ -24,16 +24,9 @@ class InputStream {
 class OutputStream {
  public:
   virtual ~OutputStream() = default;
-  /// Writes all bytes or raises fault 75 (a full disk among others); what `writeBehind` handed
-  /// over is written first.
+  /// Writes all bytes or raises fault 75 (a full disk among others).
   virtual void write(const char* data, std::size_t size) = 0;
-  /// `write`, but it may return before the bytes are written, so that the caller goes on with
-  /// its work meanwhile: `data` must stay as it is until the next call on the stream returns,
-  /// and a failure is raised as fault 75 by that call.
-  virtual void writeBehind(const char* data, std::size_t size) { write(data, size); }
-  /// Waits until what `writeBehind` handed over is written; fault 75 when that failed.
-  virtual void finishWrites() {}
-  /// Writes what `writeBehind` handed over, then closes; fault 75 when either fails.
+  /// Fault 75 when the system reports a failure on closing.
   virtual void close() = 0;
 };
 

@@ -7,13 +7,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
-#include <mutex>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "primitives/fault.h"
@@ -55,108 +51,31 @@ class FdInput final : public InputStream {
   int fd_;
 };
 
-// Writes all bytes; false on a failure.
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
-// Bytes handed over by `writeBehind` are written by a thread of the stream's own, started at the
-// first of them, so that writing a large target into the file system's cache overlaps the
-// conversion of the lines after them.
 class FdOutput final : public OutputStream {
  public:
   explicit FdOutput(int fd) : fd_(fd) {}
   ~FdOutput() override {
-    stopWriter();
     if (fd_ >= 0) ::close(fd_);
   }
   void write(const char* data, std::size_t size) override {
-    finishWrites();
-    if (!writeAll(fd_, data, size)) throw Fault(fault_code::kAccessError);
-  }
-  void writeBehind(const char* data, std::size_t size) override {
-    finishWrites();
-    if (!writer_.joinable()) {
-      try {
-        writer_ = std::thread([this] { serve(); });
-      } catch (const std::system_error&) {
-        // No thread to be had: the bytes are written here and now.
-        write(data, size);
-        return;
+    while (size > 0) {
+      const ssize_t put = ::write(fd_, data, size);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        throw Fault(fault_code::kAccessError);
       }
-    }
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      handed_ = {data, size};
-      busy_ = true;
-    }
-    changed_.notify_all();
-  }
-  void finishWrites() override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });
-    if (failed_) {
-      failed_ = false;  // raised once
-      throw Fault(fault_code::kAccessError);
+      data += put;
+      size -= static_cast<std::size_t>(put);
     }
   }
   void close() override {
-    bool written = true;
-    try {
-      finishWrites();
-    } catch (const Fault&) {
-      written = false;
-    }
-    stopWriter();
     const int fd = fd_;
     fd_ = -1;
-    const bool closed = fd < 0 || ::close(fd) == 0 || errno == EINTR;
-    if (!written || !closed) throw Fault(fault_code::kAccessError);
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) throw Fault(fault_code::kAccessError);
   }
 
  private:
-  void serve() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return busy_ || stopping_; });
-      if (!busy_) return;
-      const std::string_view bytes = handed_;
-      lock.unlock();
-      const bool written = writeAll(fd_, bytes.data(), bytes.size());
-      lock.lock();
-      if (!written) failed_ = true;
-      busy_ = false;
-      changed_.notify_all();
-    }
-  }
-  // Lets the writer finish what it was handed, then ends it.
-  void stopWriter() {
-    if (!writer_.joinable()) return;
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    writer_.join();
-  }
-
   int fd_;
-  std::thread writer_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::string_view handed_;  // what the writer is to write while `busy_`
-  bool busy_ = false;
-  bool failed_ = false;  // a handed-over write failed and that is not yet raised
-  bool stopping_ = false;
 };
 
 // Collapses ".", ".." and repeated slashes of an absolute path without touching the disk.

@@ -50,18 +50,10 @@ struct TextFiles::OpenFile : ReadState, WriteState {
     return false;
   }
 
-  // With `behind`, the stream may still be writing the bytes when this returns: they are left
-  // in their buffer, and the next bytes go into the other one.
-  void flushPending(bool behind = false) {
+  void flushPending() {
     if (pendingSize == 0) return;
     try {
-      if (behind) {
-        if (!spare) spare = std::make_unique_for_overwrite<char[]>(kPendingStorage);
-        output->writeBehind(pending.get(), pendingSize);
-        std::swap(pending, spare);
-      } else {
-        output->write(pending.get(), pendingSize);
-      }
+      output->write(pending.get(), pendingSize);
     } catch (const Fault&) {
       failed = true;
       pendingSize = 0;
@@ -70,19 +62,10 @@ struct TextFiles::OpenFile : ReadState, WriteState {
     pendingSize = 0;
   }
 
-  void finishWrites() {
-    try {
-      output->finishWrites();
-    } catch (const Fault&) {
-      failed = true;
-      throw;
-    }
-  }
-
   void append(std::string_view text) {
     if (failed) throw Fault(fault_code::kAccessError);
     if (pendingSize + text.size() > kWriteChunk) {
-      flushPending(/*behind=*/true);
+      flushPending();
       if (text.size() > kWriteChunk) {
         try {
           output->write(text.data(), text.size());
@@ -166,7 +149,7 @@ void TextFiles::openForWriting(const std::string& name, int number) {
   auto file = std::make_unique<OpenFile>();
   file->forWriting = true;
   file->output = fileSystem_.openWrite(name);
-  file->pending = std::make_unique_for_overwrite<char[]>(kPendingStorage);
+  file->pending = std::make_unique_for_overwrite<char[]>(kWriteChunk + byte_scan::kCopyReadsAfter);
   writing_[number] = file.get();
   files_[number] = std::move(file);
 }
@@ -304,9 +287,7 @@ void TextFiles::endLine(int number) {
 
 void TextFiles::flush(int number) {
   OpenFile& file = writable(number);
-  if (file.failed) return;
-  file.flushPending();
-  file.finishWrites();
+  if (!file.failed) file.flushPending();
 }
 
 void TextFiles::closeFile(int number) {

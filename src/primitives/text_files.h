@@ -16,9 +16,8 @@
 namespace rivlet {
 
 /// The converter's numbered text files (1 to 4). Lines are read up to CR, LF, CR LF or LF CR;
-/// a byte 0x1A ends a file's data; every line written ends with CR LF. Output is buffered; a
-/// full buffer is handed to the stream to write behind, while the next one fills. A failing write
-/// is raised as fault 75 at the file's next handing over, flush or closing.
+/// a byte 0x1A ends a file's data; every line written ends with CR LF. Output is buffered, and
+/// a failing write is raised as fault 75 where it happens or when the file is closed.
 class TextFiles {
  public:
   static constexpr int kHighestNumber = 4;
@@ -107,8 +106,8 @@ class TextFiles {
   /// same points where the buffer is handed over, the same faults.
   void writeLineOfParts(int number, std::initializer_list<std::string_view> parts);
 
-  /// Writes out what is buffered for the file, and waits until what was handed over is written;
-  /// fault 75 when that fails (once: a file whose output has failed before is not written again).
+  /// Writes out what is buffered for the file; fault 75 when that fails (once: a file whose
+  /// output has failed before is not written again).
   void flush(int number);
   /// Closes the file, writing out what is buffered; nothing happens when it is not open.
   /// A file whose output has failed before is closed without a second fault.
@@ -133,13 +132,10 @@ class TextFiles {
     std::uint64_t fills = 0;
   };
   static constexpr std::size_t kWriteChunk = 1 << 18;
-  static constexpr std::size_t kPendingStorage = kWriteChunk + byte_scan::kCopyReadsAfter;
   // What a file written to holds of its output; part of its `OpenFile`.
   struct WriteState {
     // kWriteChunk bytes, then byte_scan::kCopyReadsAfter that a copy may write past them
     std::unique_ptr<char[]> pending;
-    // The buffer the stream may still be writing from, of the same size; made when first needed.
-    std::unique_ptr<char[]> spare;
     std::size_t pendingSize = 0;
     Whole column = 1;
     bool failed = false;

@@ -9,10 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include "primitives/fault.h"
 #include "primitives/text_files.h"
@@ -161,50 +159,6 @@ TEST_F(PosixPlatformTest, WriteToAFullDeviceIsFault75) {
   faults += faultCodeOf([&] { files.closeAll(); }) == 75;
   EXPECT_EQ(faults, 1);
   EXPECT_FALSE(files.isOpen(1));
-}
-
-// Bytes written behind go out in the order of the calls, while the caller goes on; a failure
-// shows at the next call, once.
-TEST_F(PosixPlatformTest, WritesBehindKeepTheirOrderAndTheirFailuresShowAtTheNextCall) {
-  std::vector<std::string> pieces;
-  for (int i = 0; i < 6; ++i) {
-    pieces.push_back(std::string((i % 2 == 0 ? 3 : 1) << 20, static_cast<char>('a' + i)));
-  }
-  {
-    auto out = system_.openWrite("F");
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      if (i % 3 == 1) {
-        out->write(pieces[i].data(), pieces[i].size());
-      } else {
-        out->writeBehind(pieces[i].data(), pieces[i].size());
-      }
-    }
-    out->close();
-  }
-  std::string expected;
-  for (const auto& piece : pieces) expected += piece;
-  EXPECT_TRUE(readFile("F") == expected);
-
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const std::string bytes(1 << 16, 'x');
-  struct Row {
-    const char* next;
-    std::function<void(OutputStream&)> call;
-  };
-  const Row rows[] = {
-      {"finishWrites", [](OutputStream& out) { out.finishWrites(); }},
-      {"write", [&](OutputStream& out) { out.write(bytes.data(), 0); }},
-      {"writeBehind", [&](OutputStream& out) { out.writeBehind(bytes.data(), bytes.size()); }},
-      {"close", [](OutputStream& out) { out.close(); }},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.next);
-    auto out = system_.openWrite("/dev/full");
-    EXPECT_EQ(faultCodeOf([&] { out->writeBehind(bytes.data(), bytes.size()); }), 0);
-    EXPECT_EQ(faultCodeOf([&] { row.call(*out); }), 75);
-    EXPECT_EQ(faultCodeOf([&] { out->finishWrites(); }), 0) << "raised twice";
-    EXPECT_EQ(faultCodeOf([&] { out->close(); }), 0);
-  }
 }
 
 TEST_F(PosixPlatformTest, BytesRoundTripAndWritingEmptiesTheFile) {
