@@ -2,7 +2,10 @@
 // target and the report hold afterwards (nothing written before the fault is lost).
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -47,6 +50,39 @@ TEST(FaultInjection, FullDiskAtAWriteOfTheTarget) {
   EXPECT_TRUE(run.console.ends_with(text::fatalEnd(85, 75)))
       << run.console.substr(run.console.size() - std::min<std::size_t>(400, run.console.size()));
   // The report keeps what was written: its header, and no summary.
+  expectSameBytes("the report", text::reportHeader("SOURCE.BA", "TARGET.BA"),
+                  rivlet::testing::maskDateTime(sandbox.readFile("TARGET.RPT")));
+}
+
+// A full disk under a regular file, as a user meets it: the write that fails ends the run with
+// the fatal error, and the target keeps every byte that fitted, in order.
+TEST(FaultInjection, TargetThatCannotGrowPastASize) {
+  const Sandbox sandbox;
+  const std::string statement = "PRINT \"A LINE THAT FILLS THE DISK SOON\"";
+  const std::string listing = bigListing(60000, statement);
+  sandbox.writeFile("SOURCE.BA", listing);
+  constexpr rlim_t kLimit = 1 << 20;
+  ASSERT_GT(listing.size(), 2 * kLimit);
+  // The program inherits both: writes past the limit fail instead of stopping it.
+  const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previousLimit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+  rlimit limit = previousLimit;
+  limit.rlim_cur = kLimit;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const ProgramRun run = sandbox.run({"SOURCE.BA", "TARGET.BA"});
+  ::setrlimit(RLIMIT_FSIZE, &previousLimit);
+  std::signal(SIGXFSZ, previousSignal);
+
+  EXPECT_EQ(run.status, 2);
+  ASSERT_TRUE(run.console.starts_with(runStartLines()));
+  EXPECT_EQ(run.console.find("=done="), std::string::npos);
+  EXPECT_TRUE(run.console.ends_with(text::fatalEnd(85, 75)))
+      << run.console.substr(run.console.size() - std::min<std::size_t>(400, run.console.size()));
+  // Nothing converts, so the target is the listing as far as the limit let it grow.
+  const std::string target = sandbox.readFile("TARGET.BA");
+  EXPECT_EQ(target.size(), kLimit);
+  EXPECT_TRUE(listing.starts_with(target)) << "the target is not the listing's first bytes";
   expectSameBytes("the report", text::reportHeader("SOURCE.BA", "TARGET.BA"),
                   rivlet::testing::maskDateTime(sandbox.readFile("TARGET.RPT")));
 }
