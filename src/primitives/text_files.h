@@ -16,8 +16,9 @@
 namespace rivlet {
 
 /// The converter's numbered text files (1 to 4). Lines are read up to CR, LF, CR LF or LF CR;
-/// a byte 0x1A ends a file's data; every line written ends with CR LF. Output is buffered, and
-/// a failing write is raised as fault 75 where it happens or when the file is closed.
+/// a byte 0x1A ends a file's data; every line written ends with CR LF. Output is buffered and
+/// written a whole buffer at a time (but for a text longer than the buffer, and the last); a
+/// failing write is raised as fault 75 where it happens or when the file is closed.
 class TextFiles {
  public:
   static constexpr int kHighestNumber = 4;

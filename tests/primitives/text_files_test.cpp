@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -774,6 +776,77 @@ TEST(CloseFile, FailingCloseRaisesFault75AndFreesTheNumber) {
   EXPECT_FALSE(files.isOpen(1));
   EXPECT_EQ(faultCodeOf([&] { files.closeFile(1); }), 0);
   EXPECT_EQ(faultCodeOf([&] { files.writeText(1, "x"); }), 52);
+}
+
+/// A file system of one output file that keeps its bytes and the size of every write.
+class RecordingFileSystem final : public FileSystem {
+ public:
+  std::string contents;
+  std::vector<std::size_t> writes;
+
+  std::unique_ptr<InputStream> openRead(const std::string&) override {
+    throw Fault(fault_code::kFileNotFound);
+  }
+  std::unique_ptr<OutputStream> openWrite(const std::string&) override {
+    return std::make_unique<Output>(*this);
+  }
+  std::optional<FileIdentity> identify(const std::string&) override { return std::nullopt; }
+  std::string absolutePath(const std::string& name) override { return "/" + name; }
+
+ private:
+  class Output final : public OutputStream {
+   public:
+    explicit Output(RecordingFileSystem& fs) : fs_(fs) {}
+    void write(const char* data, std::size_t size) override {
+      fs_.contents.append(data, size);
+      fs_.writes.push_back(size);
+    }
+    void close() override {}
+
+   private:
+    RecordingFileSystem& fs_;
+  };
+};
+
+// Whatever the lengths of the lines and however they are written, the buffer goes to the file
+// full: every write but the last is of the buffer's size.
+TEST(WriteText, EveryWriteButTheLastIsOfAWholeBuffer) {
+  RecordingFileSystem fs;
+  TextFiles files(fs);
+  files.openForWriting("OUT", 1);
+  const std::string pad(TextFiles::kReadableAfterLine, '.');
+  std::string expected;
+  for (int i = 0; expected.size() < 5 * kChunk + 777; ++i) {
+    const std::string text =
+        std::to_string(i) + std::string(static_cast<std::size_t>(i % 211), 'T');
+    switch (i % 4) {
+      case 0: {
+        const std::string storage = text + pad;
+        files.writeLine(1, std::string_view(storage).substr(0, text.size()),
+                        TextFiles::kReadableAfterLine);
+        break;
+      }
+      case 1:
+        files.writeText(1, text);
+        files.endLine(1);
+        break;
+      case 2:
+        files.writeLineOfParts(1, {"Line ", text, " -- ", "entry"});
+        expected += "Line ";
+        break;
+      default:
+        files.writeLine(1, text);
+        break;
+    }
+    expected += text + (i % 4 == 2 ? " -- entry" : "") + "\r\n";
+  }
+  files.closeFile(1);
+  EXPECT_TRUE(fs.contents == expected)
+      << fs.contents.size() << " bytes, " << expected.size() << " expected";
+  ASSERT_GE(fs.writes.size(), 6u);
+  for (std::size_t w = 0; w + 1 < fs.writes.size(); ++w) {
+    EXPECT_EQ(fs.writes[w], kChunk) << "write " << w;
+  }
 }
 
 }  // namespace
