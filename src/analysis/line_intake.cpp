@@ -103,15 +103,15 @@ std::string_view analyseKeywordLine(LineContext& context, KeywordSet lineKeyword
     return sourceLine;
   }
 
-  line.converted.assign(sourceLine.substr(0, rest));
+  line.converted.clear();
   const std::span<const KeywordMatches::Match> held = matches.held();
   // Past the last match held, a piece is searched instead.
   const bool allHeld = matches.complete();
   const std::size_t knownUpTo = allHeld ? sourceLine.size() : held.back().position;
   std::size_t next = 0;
   // Pieces without a keyword come back unchanged: the line up to `copied` is in `converted`,
-  // and such pieces are copied with whatever follows them.
-  std::size_t copied = rest;
+  // and such pieces (the line number with them) are copied with whatever follows them.
+  std::size_t copied = 0;
   PieceKeywords piece;
   while (line.scanPos <= static_cast<Whole>(sourceLine.size())) {
     const auto first = static_cast<std::size_t>(line.scanPos - 1);
@@ -141,6 +141,8 @@ std::string_view analyseKeywordLine(LineContext& context, KeywordSet lineKeyword
     line.converted += line.statement;
     copied = end;
   }
+  // No piece dispatched: the line converts to itself.
+  if (copied == 0) return sourceLine;
   line.converted.append(sourceLine.substr(copied));
   // The bytes after it that may be read lie in its own storage.
   line.converted.reserve(line.converted.size() + std::min(readableAfter, kMostReadableAfter));
