@@ -811,12 +811,13 @@ class RecordingFileSystem final : public FileSystem {
 // Whatever the lengths of the lines and however they are written, the buffer goes to the file
 // full: every write but the last is of the buffer's size.
 TEST(WriteText, EveryWriteButTheLastIsOfAWholeBuffer) {
+  constexpr std::size_t kBuffer = 262144;  // what a file written to holds before it is written
   RecordingFileSystem fs;
   TextFiles files(fs);
   files.openForWriting("OUT", 1);
   const std::string pad(TextFiles::kReadableAfterLine, '.');
   std::string expected;
-  for (int i = 0; expected.size() < 5 * kChunk + 777; ++i) {
+  for (int i = 0; expected.size() < 5 * kBuffer + 777; ++i) {
     const std::string text =
         std::to_string(i) + std::string(static_cast<std::size_t>(i % 211), 'T');
     switch (i % 4) {
@@ -845,7 +846,7 @@ TEST(WriteText, EveryWriteButTheLastIsOfAWholeBuffer) {
       << fs.contents.size() << " bytes, " << expected.size() << " expected";
   ASSERT_GE(fs.writes.size(), 6u);
   for (std::size_t w = 0; w + 1 < fs.writes.size(); ++w) {
-    EXPECT_EQ(fs.writes[w], kChunk) << "write " << w;
+    EXPECT_EQ(fs.writes[w], kBuffer) << "write " << w;
   }
 }
 
