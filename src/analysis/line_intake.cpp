@@ -114,10 +114,18 @@ std::string_view analyseKeywordLine(LineContext& context, KeywordSet lineKeyword
   std::size_t copied = 0;
   PieceKeywords piece;
   while (line.scanPos <= static_cast<Whole>(sourceLine.size())) {
-    const auto first = static_cast<std::size_t>(line.scanPos - 1);
+    auto first = static_cast<std::size_t>(line.scanPos - 1);
     while (next < held.size() && held[next].position < first) ++next;
     // No keyword from here on: the rest of the line stays as it is.
     if (allHeld && next == held.size()) break;
+    // Every colon ends a piece, so a piece begins after the last colon in front of the next
+    // keyword; the pieces before it hold none and stay as they are.
+    if (next < held.size()) {
+      std::size_t start = held[next].position;
+      while (start > first && sourceLine[start - 1] != ':') --start;
+      first = start;
+      line.scanPos = static_cast<Whole>(first) + 1;
+    }
     const std::size_t end = statementEnd(sourceLine, first, readableAfter);
     piece.clear();
     if (end <= knownUpTo) {
