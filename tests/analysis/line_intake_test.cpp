@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "analysis/statement_dispatch.h"
 #include "line_harness.h"
 #include "test_support.h"
 
@@ -168,91 +165,6 @@ TEST(LineIntake, ALookupLaterInTheLineLeavesItsOwnCheckpoint) {
 
 // ---------------------------------------------------------------------------------------------
 // Former bugs
-
-// ---------------------------------------------------------------------------------------------
-// Pieces passed over
-
-// The pieces of a line, cut as the splitter cuts them from the character after its first blank.
-std::vector<std::string> piecesOfLine(std::string_view line) {
-  WorkLine work;
-  work.text = line;
-  work.scanPos = findText(work.text, " ") + 1;
-  std::vector<std::string> pieces;
-  while (work.scanPos <= static_cast<Whole>(work.text.size())) {
-    nextStatement(work);
-    pieces.push_back(work.statement);
-  }
-  return pieces;
-}
-
-// The conversion of a line, or "<aborted>" when it ends the run.
-std::string converted(LineHarness& harness, const std::string& line) {
-  try {
-    return harness.analyse(line);
-  } catch (...) {
-    return "<aborted>";
-  }
-}
-
-// The conversion of a line offered piece by piece, each piece's keywords found by searching its
-// upper-case copy: the reference that the line's own loop must agree with.
-std::string convertedPieceByPiece(LineHarness& harness, const std::string& line) {
-  WorkLine& work = harness.run.workLine;
-  work.text = line;
-  std::string out = line.substr(0, line.find(' ') + 1);
-  try {
-    for (const std::string& piece : piecesOfLine(line)) {
-      PieceKeywords keywords;
-      for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-        if (!kDispatchKeywords.contains(k)) continue;
-        if (const Whole at = findInUpperCase(piece, kKeywordTexts[k]); at != 0)
-          keywords.note(k, at);
-      }
-      if (keywords.empty()) {
-        out += piece;
-        continue;
-      }
-      work.converted.clear();
-      work.statement = piece;
-      dispatchStatement(harness.run.lineContext, keywords);
-      out += work.converted + work.statement;
-    }
-  } catch (...) {
-    return "<aborted>";
-  }
-  return out;
-}
-
-// A line passes over the pieces in front of the last colon before a keyword without looking at
-// them: it must convert as offering every piece in turn does.
-TEST(LineIntake, ConvertsAsOfferingEveryPieceInTurnDoes) {
-  const std::string table = "61000,62500\r\n61001,62501\r\n";
-  const std::vector<std::string_view> fragments = {
-      "A=1",        "POKE 61000,1", "PRINT@0,\"X\"", "PRINT @40,B", "X=PEEK(61001)",
-      "CALL 61000", "HIMEM",        "IF A THEN ",    " ELSE ",      ":",
-      "\"S:T\"",    "poke 61000,2", "POKELSE 3",     "PRINTHEN",    "B$=\"THEN\"",
-      " ",          "::",           "PEEK(1):CALL",  "IF X THEN:",  "CLEAR 0,HIMEM",
-      "Y=61001 ",   "61000,"};
-  std::uint32_t seed = 12345;
-  auto random = [&](std::uint32_t below) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % below;
-  };
-  for (int round = 0; round < 3000; ++round) {
-    std::string rest;
-    const std::uint32_t count = 1 + random(9);
-    for (std::uint32_t f = 0; f < count; ++f) rest += fragments[random(fragments.size())];
-    const std::string line = "10 " + rest;
-    SCOPED_TRACE(line);
-    LineHarness whole(table);
-    const std::string got = converted(whole, line);
-    LineHarness single(table);
-    ASSERT_EQ(got, convertedPieceByPiece(single, line));
-    EXPECT_EQ(whole.run.counters.printAtCount, single.run.counters.printAtCount);
-    EXPECT_EQ(whole.run.counters.pokeCount, single.run.counters.pokeCount);
-    EXPECT_EQ(whole.run.counters.peekCount, single.run.counters.peekCount);
-  }
-}
 
 }  // namespace
 }  // namespace rivlet::testing

@@ -39,9 +39,11 @@ std::vector<Followed> followedLines() {
   }
   // Whole statements ending where sixteen-, thirty-two- and sixty-four-byte stretches end.
   const std::string_view statements[] = {
-      "PRINT@5,1",  "print @ 45,X",     "POKE 61000,1", "A=PEEK(61000)",
-      "HIMEM",      "CALL 61000,1,300", "KEY OFF",      "IF A THEN POKE 61000,2 ELSE CALL 61000",
-      "B:C",        "MDM:",
+      "PRINT@5,1",    "print @ 45,X",
+      "POKE 61000,1", "A=PEEK(61000)",
+      "HIMEM",        "CALL 61000,1,300",
+      "KEY OFF",      "IF A THEN POKE 61000,2 ELSE CALL 61000",
+      "B:C",          "MDM:",
   };
   for (const std::string_view statement : statements) {
     for (std::size_t n = 0; n <= 70; ++n) {
@@ -70,8 +72,8 @@ TEST(LineIntake, BytesReadableAfterTheLineChangeNothing) {
     const std::string expected = plain.analyse(row.line);
     const std::string converted(
         analyseLine(readingOn.run.lineContext, view, TextFiles::kReadableAfterLine));
-    ASSERT_EQ(converted, expected) << "«" << visible(row.line) << "» followed by «"
-                                   << visible(row.after) << "»";
+    ASSERT_EQ(converted, expected)
+        << "«" << visible(row.line) << "» followed by «" << visible(row.after) << "»";
   }
   EXPECT_TRUE(readingOn.console() == plain.console());
   EXPECT_TRUE(readingOn.report() == plain.report());
