@@ -64,18 +64,10 @@ struct TextFiles::OpenFile : ReadState, WriteState {
 
   void append(std::string_view text) {
     if (failed) throw Fault(fault_code::kAccessError);
-    // The buffer is handed over full: every write is then of the same size, at a multiple of it
-    // in the file, which the file system takes into its cache in the largest pieces.
-    if (pendingSize + text.size() > kWriteChunk && text.size() <= kWriteChunk) {
-      const std::size_t part = kWriteChunk - pendingSize;
-      std::memcpy(pending.get() + pendingSize, text.data(), part);
-      pendingSize = kWriteChunk;
-      flushPending();
-      text.remove_prefix(part);
-    }
     if (pendingSize + text.size() > kWriteChunk) {
-      flushPending();
       if (text.size() > kWriteChunk) {
+        // Longer than the buffer: what is buffered goes first, then the text at once.
+        flushPending();
         try {
           output->write(text.data(), text.size());
         } catch (const Fault&) {
@@ -84,6 +76,13 @@ struct TextFiles::OpenFile : ReadState, WriteState {
         }
         return;
       }
+      // The buffer is handed over full: every write is then of the same size, at a multiple of
+      // it in the file, which the file system takes into its cache in the largest pieces.
+      const std::size_t part = kWriteChunk - pendingSize;
+      std::memcpy(pending.get() + pendingSize, text.data(), part);
+      pendingSize = kWriteChunk;
+      flushPending();
+      text.remove_prefix(part);
     }
     if (!text.empty()) std::memcpy(pending.get() + pendingSize, text.data(), text.size());
     pendingSize += text.size();
