@@ -1,17 +1,18 @@
 // Micro-benchmarks of the converter's hot paths: the analysis of typical source lines, the
-// keyword scan, the address lookup with a small and a full table, and the number primitives.
+// keyword scan of a line and of a read buffer, the address lookup with a small and a full
+// table, and the number primitives.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "analysis/keyword_scan.h"
 #include "analysis/line_intake.h"
-#include "analysis/statement_dispatch.h"
-#include "primitives/memory_platform.h"
+#include "analysis/line_keywords.h"
 #include "primitives/number.h"
 #include "run/conversion_run.h"
+#include "support/memory_platform.h"
 
 namespace rivlet {
 namespace {
@@ -69,24 +70,14 @@ constexpr std::string_view kCrunchedLine =
     "600 FORI=1TO20:X=X+I*2:PRINT@I*40,\"*\":NEXTI:IFX>100THENGOSUB900ELSEA$=\"NONE\":"
     "POKE40000,0:B=PEEK(40098)+1:CLS:PRINT@285,\"DONE\";X";
 
-// Lines as a run reads them: followed by bytes that may be read.
-struct ReadLine {
-  explicit ReadLine(std::string_view text)
-      : bytes(std::string(text) + std::string(TextFiles::kReadableAfterLine, '\0')),
-        line(std::string_view(bytes).substr(0, text.size())) {}
-  std::string bytes;
-  std::string_view line;
-};
-
-void analyseLines(benchmark::State& state, std::string_view text) {
+void analyseLines(benchmark::State& state, std::string_view line) {
   BenchRun bench(100);
   LineContext& context = bench.run.lineContext;
-  const ReadLine read(text);
-  const std::string_view line = read.line;
-  constexpr std::size_t kAfter = TextFiles::kReadableAfterLine;
-  analyseLine(context, line, kAfter);  // loads the table, outside the timing
+  std::vector<KeywordPlace> places;
+  kLineScanner.findPlaces(line, places);
+  analyseLine(context, line, places);  // loads the table, outside the timing
   for (auto _ : state) {
-    analyseLine(context, line, kAfter);
+    analyseLine(context, line, places);
     benchmark::DoNotOptimize(context.line.converted.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size() + 2));
@@ -100,28 +91,39 @@ BENCHMARK_CAPTURE(analyseLines, poke_peek_in_table, kPokePeekLine);
 BENCHMARK_CAPTURE(analyseLines, call_in_table, kCallLine);
 BENCHMARK_CAPTURE(analyseLines, crunched_long, kCrunchedLine);
 
-// The keyword scan of a typical line by each way of passing over it that the machine has.
-// Arguments: the KeywordFilter, 1 for a line of 70 bytes or 0 for one of 40, then 1 when the
-// bytes after the line may be read (as in a run) or 0.
-void scanKeywordsWith(benchmark::State& state) {
-  const auto filter = static_cast<KeywordFilter>(state.range(0));
-  if (!keywordFilterAvailable(filter)) {
-    state.SkipWithError("this machine does not have the filter");
+// The keyword scan by each path the machine has (0 plain, 1 vector): of a typical line (0), of
+// a long crunched line (1), and of a read buffer of a listing's lines (2), as the run scans it.
+void scanKeywords(benchmark::State& state) {
+  const auto path = static_cast<scan::ScanPath>(state.range(0));
+  if (!scan::pathAvailable(path)) {
+    state.SkipWithError("this machine does not have the path");
     return;
   }
-  const ReadLine read(state.range(1) != 0 ? kCrunchedLine.substr(0, 70)
-                                           : kPrintStringLine.substr(0, 40));
-  const std::string_view line = read.line;
-  const std::size_t after = state.range(2) != 0 ? kScanReadsAfter : 0;
-  KeywordMatches matches;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(scanKeywords(line, kDispatchKeywords, matches, filter, after));
+  std::string text;
+  switch (state.range(1)) {
+    case 0:
+      text = kPrintStringLine;
+      break;
+    case 1:
+      text = kCrunchedLine;
+      break;
+    default:
+      while (text.size() < TextFiles::kReadChunk) {
+        for (const std::string_view line : {kPlainLine, kPrintStringLine, kPrintAtPlainLine,
+                                            kPokePeekLine, kPlainLine, kCallLine}) {
+          text.append(line).append("\r\n");
+        }
+      }
+      text.resize(TextFiles::kReadChunk);
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+  std::vector<KeywordPlace> places;
+  for (auto _ : state) {
+    kLineScanner.findPlaces(text, places, path);
+    benchmark::DoNotOptimize(places.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(scanKeywordsWith)
-    ->ArgNames({"filter", "long", "readOn"})
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1}});
+BENCHMARK(scanKeywords)->ArgNames({"path", "text"})->ArgsProduct({{0, 1}, {0, 1, 2}});
 
 // Arguments: the table's rows, then 1 for a hit on its last row or 0 for a miss.
 void lookupAddresses(benchmark::State& state) {
@@ -130,8 +132,8 @@ void lookupAddresses(benchmark::State& state) {
   BenchRun bench(rows);
   AddressTable& table = bench.run.table;
   const Number address = hit ? tableAddress(rows - 1) : kUnknownAddress;
-  const Number expected = hit ? necAddress(rows - 1) : -1;
-  if (table.lookupAddress(address) != expected) {  // loads the table, outside the timing
+  const AddressAnswer answer = table.lookupAddress(address);  // loads the table, untimed
+  if (answer.found() != hit || (hit && answer.nec != necAddress(rows - 1))) {
     state.SkipWithError("the lookup gives a wrong answer");
     return;
   }

@@ -30,13 +30,15 @@
 #include <type_traits>
 #include <vector>
 
-#include "analysis/keyword_scan.h"
+#include "analysis/line_keywords.h"
 #include "analysis/statement_dispatch.h"
 #include "primitives/fault.h"
-#include "primitives/memory_platform.h"
 #include "primitives/number.h"
 #include "primitives/text.h"
-#include "run/in_memory_run.h"
+#include "rules/rules.h"
+#include "scan/reference_places.h"
+#include "support/in_memory_run.h"
+#include "support/memory_platform.h"
 
 namespace rivlet {
 namespace {
@@ -263,73 +265,36 @@ void checkCaseFoldedSearches(std::string_view text, std::string_view pattern, Wh
   const Text upperPattern = upperText(pattern);
   check(findInUpperCase(start, text, upperPattern) == findText(start, upper, upperPattern));
 
-  // The scans may read on past the text: the pattern and then keyword letters stand there.
-  std::string followed = std::string(text) + std::string(pattern);
-  while (followed.size() <
-         text.size() + std::max({kScanReadsAfter, kStatementEndReadsAfter, kMarkReadsAfter})) {
-    followed += "PRINT@ THEN:ELSE POKE";
+  // The keyword scanner against its reference, on every path the machine has, and a line of a
+  // block (the text with the pattern around it) against the line scanned on its own.
+  const std::vector<scan::KeywordPlace> expected =
+      scan::referencePlaces(rules::kScannedKeywords, text);
+  std::vector<scan::KeywordPlace> found;
+  for (const scan::ScanPath path : {scan::ScanPath::kPlain, scan::ScanPath::kVector}) {
+    if (!scan::pathAvailable(path)) continue;
+    kLineScanner.findPlaces(text, found, path);
+    check(found == expected);
   }
-  const std::string_view readOn = std::string_view(followed).substr(0, text.size());
-  for (const KeywordFilter filter : {KeywordFilter::kBytes, KeywordFilter::kSse2,
-                                     KeywordFilter::kNibbles, KeywordFilter::kWideNibbles}) {
-    if (!keywordFilterAvailable(filter)) continue;
-    for (const std::size_t readableAfter : {std::size_t{0}, kScanReadsAfter}) {
-      const std::string_view scanned = readableAfter == 0 ? text : readOn;
-      KeywordMatches matches;
-      const KeywordSet found =
-          scanKeywords(scanned, kDispatchKeywords, matches, filter, readableAfter);
-      const KeywordSet plain = scanKeywords(scanned, filter, readableAfter);
-      for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-        const bool present = upper.find(kKeywordTexts[k]) != std::string::npos;
-        check(found.contains(k) == present && plain.contains(k) == present);
-      }
-      // Every occurrence of a dispatch keyword, in order, as far as the list holds them.
-      std::size_t occurrences = 0;
-      for (std::size_t at = 0; at < upper.size(); ++at) {
-        for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-          if (!kDispatchKeywords.contains(k)) continue;
-          if (!std::string_view(upper).substr(at).starts_with(kKeywordTexts[k])) continue;
-          if (occurrences < matches.held().size()) {
-            check(matches.held()[occurrences].position == at);
-            check(matches.held()[occurrences].keyword == k);
-          }
-          ++occurrences;
-        }
-      }
-      check(matches.held().size() == std::min(occurrences, KeywordMatches::kMostHeld));
-      check(matches.complete() == (occurrences <= KeywordMatches::kMostHeld));
-    }
-    // The text as a line of a marked block that the bytes after it continue.
-    KeywordPlaces places;
-    places.mark(std::string_view(followed).substr(0, followed.size() - kMarkReadsAfter), filter);
-    if (places.covers(readOn)) {
-      KeywordMatches marked;
-      KeywordMatches searched;
-      const KeywordSet fromMarks = places.scan(readOn, kDispatchKeywords, marked);
-      const KeywordSet fromText = scanKeywords(text, kDispatchKeywords, searched, filter);
-      for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-        check(fromMarks.contains(k) == fromText.contains(k));
-      }
-      check(marked.held().size() == searched.held().size());
-      for (std::size_t i = 0; i < marked.held().size() && i < searched.held().size(); ++i) {
-        check(marked.held()[i].position == searched.held()[i].position);
-        check(marked.held()[i].keyword == searched.held()[i].keyword);
-      }
-    }
+  if (text.find_first_of("\r\n\x1a") == std::string_view::npos) {
+    const std::string block = std::string(pattern) + "\r\n" + std::string(text) + "\n" +
+                              std::string(pattern);
+    BlockPlaces places;
+    places.scanBlock(block);
+    const std::span<const scan::KeywordPlace> line =
+        places.placesOf(std::string_view(block).substr(pattern.size() + 2, text.size()));
+    check(std::vector<scan::KeywordPlace>(line.begin(), line.end()) == expected);
   }
 
-  // Piece ends, from a few places, read both ways.
+  // Piece ends, from a few places, against the character-by-character rule.
   for (std::size_t first = 0; first < text.size(); first += 1 + first / 4) {
-    check(statementEnd(readOn, first, kStatementEndReadsAfter) == statementEnd(text, first));
-  }
-
-  for (std::size_t from = 0; from <= kLaterRowKeywords.size(); ++from) {
-    const auto later = laterRowKeywordPositions(text, from);
-    const auto laterReadingOn = laterRowKeywordPositions(readOn, from, kLaterRowReadsAfter);
-    for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
-      check(later[k] == (k < from ? 0 : findText(upper, kLaterRowKeywords[k])));
-      check(laterReadingOn[k] == later[k]);
+    std::size_t next = first;
+    while (next < text.size()) {
+      const char last = text[next++];
+      if (last == ':') break;
+      const std::string_view rest = text.substr(next);
+      if (rest.starts_with("ELSE") || rest.starts_with("THEN")) break;
     }
+    check(statementEnd(text, first) == next);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "primitives/number.h"
+#include "rules/rules.h"
 
 namespace rivlet {
 
@@ -11,6 +12,23 @@ struct ConversionCounters {
   Number himemCount = 0;
   Number pokeCount = 0;
   Number peekCount = 0;
+
+  /// The count of a conversion's successes.
+  Number& of(rules::Conversion conversion) {
+    switch (conversion) {
+      case rules::Conversion::kPrintAt:
+        return printAtCount;
+      case rules::Conversion::kPoke:
+        return pokeCount;
+      case rules::Conversion::kPeek:
+        return peekCount;
+      case rules::Conversion::kHimem:
+        return himemCount;
+      case rules::Conversion::kCall:
+        break;
+    }
+    return callCount;
+  }
 };
 
 /// Adds one to a count as a stored single does.

@@ -2,12 +2,13 @@
 
 #include "primitives/number.h"
 #include "primitives/text.h"
+#include "rules/rules.h"
 
 namespace rivlet {
 
 void scanEnhancements(std::string_view line, KeywordSet lineKeywords, EnhancementFlags& flags) {
-  static constexpr std::size_t kLine = keywordIndex("LINE");
-  static constexpr std::size_t kChr = keywordIndex("CHR$");
+  static constexpr std::size_t kLine = rules::keywordId(rules::kLineStatement);
+  static constexpr std::size_t kChr = rules::keywordId(rules::kCharCode);
   // Any four letters LINE count: LINE INPUT and OUTLINE too.
   if (lineKeywords.contains(kLine)) flags.lineStatementSeen = true;
   if (!flags.highCharCodeSeen && lineKeywords.contains(kChr)) {
@@ -22,7 +23,7 @@ void scanCharCodes(std::string_view line, EnhancementFlags& flags) {
   Whole closeFrom = 0;
   Whole close = 0;
   for (;;) {
-    const Whole chr = findInUpperCase(searchStart, line, "CHR$");
+    const Whole chr = findInUpperCase(searchStart, line, rules::kCharCode);
     if (chr == 0) return;
     const Whole open = findText(chr, line, "(");
     // Without a "(" after it, no later CHR$ can have one either.

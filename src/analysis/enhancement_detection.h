@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "analysis/keyword_scan.h"
+#include "analysis/line_keywords.h"
 
 namespace rivlet {
 
@@ -14,12 +14,8 @@ struct EnhancementFlags {
 
 /// "LINE" anywhere in the line sets `lineStatementSeen`; CHR$ arguments are scanned until
 /// `highCharCodeSeen` is set. Fault 6 for an over-long based number in a CHR$ argument.
-/// `lineKeywords` is `scanKeywords` of the line. Keywords are found in either case, as in an
-/// upper-case copy of the line.
+/// `lineKeywords` are the keywords of the line, found in either case.
 void scanEnhancements(std::string_view line, KeywordSet lineKeywords, EnhancementFlags& flags);
-inline void scanEnhancements(std::string_view line, EnhancementFlags& flags) {
-  scanEnhancements(line, scanKeywords(line), flags);
-}
 
 /// Sets `highCharCodeSeen` when the number at the start of some CHR$ argument is above 127.
 /// The argument runs from the "(" to the first ")" after the "CHR$". A number reads the same

@@ -21,26 +21,23 @@ void InvestigationList::writeHeaderOnce() {
 }
 
 void InvestigationList::scanInvestigations(KeywordSet lineKeywords) {
+  static constexpr auto kRows = rules::kInvestigationRows;
   static constexpr auto kRowKeywords = [] {
-    std::array<KeywordSet, kInvestigationTable.size()> sets{};
+    std::array<KeywordSet, kRows.size()> sets{};
     for (std::size_t i = 0; i < sets.size(); ++i) {
-      sets[i] = keywordSetOf({kInvestigationTable[i].search, kInvestigationTable[i].alternative});
+      sets[i] = keywordSetOf({kRows[i].search, kRows[i].alternative});
     }
     return sets;
   }();
   // Most lines that hold a keyword hold none of these.
   static constexpr KeywordSet kAnyRow = [] {
     KeywordSet any;
-    for (const InvestigationRow& row : kInvestigationTable) {
-      for (const std::string_view text : {row.search, row.alternative}) {
-        if (!text.empty()) any.add(keywordIndex(text));
-      }
-    }
+    for (const KeywordSet& set : kRowKeywords) any.addAll(set);
     return any;
   }();
   if (!lineKeywords.containsAny(kAnyRow)) return;
-  for (std::size_t i = 0; i < kInvestigationTable.size(); ++i) {
-    if (lineKeywords.containsAny(kRowKeywords[i])) noteOccurrence(kInvestigationTable[i].note);
+  for (std::size_t i = 0; i < kRows.size(); ++i) {
+    if (lineKeywords.containsAny(kRowKeywords[i])) noteOccurrence(kRows[i].note);
   }
 }
 

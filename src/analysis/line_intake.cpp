@@ -1,9 +1,8 @@
 #include "analysis/line_intake.h"
 
-#include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #include "analysis/statement_dispatch.h"
 #include "primitives/byte_scan.h"
@@ -14,11 +13,11 @@ namespace {
 
 // The length of the line number: the text in front of the first blank, which must be one to
 // five characters led by a digit ("1A CLS" and "10PRI X" pass).
-std::size_t lineNumberLength(std::string_view text, std::size_t readableAfter) {
+std::size_t lineNumberLength(std::string_view text) {
   const std::size_t room = std::min<std::size_t>(text.size(), kLongestLineNumber + 1);
   std::size_t length = 0;
-  if (text.size() + readableAfter >= 8) {
-    // The first blank among the first `room` bytes, all of them looked at in one word.
+  if (text.size() >= 8) {
+    // The usual line: its first eight bytes at once, the first blank among the first `room`.
     static_assert(kLongestLineNumber + 1 < 8);
     const std::uint64_t blanks = byte_scan::bytesEqual(byte_scan::load(text.data()), ' ') &
                                  ((std::uint64_t{1} << (8 * room)) - 1);
@@ -32,131 +31,77 @@ std::size_t lineNumberLength(std::string_view text, std::size_t readableAfter) {
   return length;
 }
 
-// The dispatch keywords of `lineKeywords` in a piece, searched for.
-void notePieceKeywords(std::string_view pieceText, KeywordSet lineKeywords, PieceKeywords& piece) {
-  for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-    if (!kDispatchKeywords.contains(k) || !lineKeywords.contains(k)) continue;
-    const Whole found = findInUpperCase(pieceText, kKeywordTexts[k]);
-    if (found != 0) piece.note(k, found);
-  }
-}
-
-// An empty line converts to one blank, followed by bytes that may be read.
-std::string_view blankLine() {
-  static constexpr std::array<char, 1 + kMostReadableAfter> kBlank = {' '};
-  return {kBlank.data(), 1};
-}
-
-[[gnu::noinline]] std::string_view analyseKeywordLine(LineContext& context, KeywordSet lineKeywords,
-                                                      std::size_t rest, std::size_t readableAfter);
-
-}  // namespace
-
-std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
-                             std::size_t readableAfter) {
+// The pieces of a line that hold a dispatch keyword, converted; the others stay as they are.
+std::string_view convertPieces(LineContext& context, std::size_t rest,
+                               std::span<const KeywordPlace> places) {
   WorkLine& line = context.line;
-  line.text = sourceLine;
-  line.lineNumberText = {};
-  const std::size_t numberLength =
-      sourceLine.empty() ? 0 : lineNumberLength(sourceLine, readableAfter);
-  line.lineNumberText = sourceLine.substr(0, numberLength);
-
-  context.checkpoint = kLineCheckpoint;
-  context.console.showAtLineStart(line.lineNumberText,
-                                  sourceLine.size() - numberLength + readableAfter);
-
-  // The first piece begins after the first blank.
-  const std::size_t rest = sourceLine.empty() ? 0 : numberLength + 1;
-  line.scanPos = static_cast<Whole>(rest) + 1;
-  InvestigationList& investigations = context.investigations;
-  investigations.beginLine();
-  KeywordMatches& matches = context.keywordMatches;
-  static const ListingScan scan = listingScanBy(bestKeywordFilter());
-  const KeywordPlaces& places = context.keywordPlaces;
-  const bool covered = places.covers(sourceLine);
-  // A line without any keyword is neither noted nor changed: number, blank, the rest.
-  if (covered && places.holdsNoKeyword(sourceLine)) {
-    return sourceLine.empty() ? blankLine() : sourceLine;
-  }
-  const KeywordSet lineKeywords = covered
-                                      ? places.scan(sourceLine, kDispatchKeywords, matches)
-                                      : scan(sourceLine, kDispatchKeywords, matches, readableAfter);
-  if (lineKeywords.empty()) return sourceLine.empty() ? blankLine() : sourceLine;
-  return analyseKeywordLine(context, lineKeywords, rest, readableAfter);
-}
-
-namespace {
-
-// The rest of `analyseLine` for a line with keywords; apart, so that the usual line without
-// any takes a short way.
-std::string_view analyseKeywordLine(LineContext& context, KeywordSet lineKeywords, std::size_t rest,
-                                    std::size_t readableAfter) {
-  WorkLine& line = context.line;
-  const std::string_view sourceLine = line.text;
-  InvestigationList& investigations = context.investigations;
-  const KeywordMatches& matches = context.keywordMatches;
-  investigations.scanInvestigations(lineKeywords);
-  scanEnhancements(sourceLine, lineKeywords, context.enhancements);
-  investigations.flushOccurrences();
-  // Pieces without a keyword come back unchanged, so such a line converts to itself.
-  if (!lineKeywords.containsAny(kDispatchKeywords) || rest >= sourceLine.size()) {
-    return sourceLine;
-  }
-
+  const std::string_view text = line.text;
   line.converted.clear();
-  const std::span<const KeywordMatches::Match> held = matches.held();
-  // Past the last match held, a piece is searched instead.
-  const bool allHeld = matches.complete();
-  const std::size_t knownUpTo = allHeld ? sourceLine.size() : held.back().position;
-  std::size_t next = 0;
-  // Pieces without a keyword come back unchanged: the line up to `copied` is in `converted`,
-  // and such pieces (the line number with them) are copied with whatever follows them.
+  // The line up to `copied` is in `converted`; undispatched pieces are copied with whatever
+  // follows them.
   std::size_t copied = 0;
-  PieceKeywords piece;
-  while (line.scanPos <= static_cast<Whole>(sourceLine.size())) {
-    auto first = static_cast<std::size_t>(line.scanPos - 1);
-    while (next < held.size() && held[next].position < first) ++next;
-    // No keyword from here on: the rest of the line stays as it is.
-    if (allHeld && next == held.size()) break;
-    // Every colon ends a piece, so a piece begins after the last colon in front of the next
-    // keyword; the pieces before it hold none and stay as they are.
-    if (next < held.size()) {
-      std::size_t start = held[next].position;
-      while (start > first && sourceLine[start - 1] != ':') --start;
-      first = start;
-      line.scanPos = static_cast<Whole>(first) + 1;
+  std::size_t next = 0;
+  PieceKeywords keywords;
+  for (std::size_t first = rest; first < text.size();) {
+    while (next < places.size() &&
+           (places[next].position < first || !isDispatchKeyword(places[next].keyword))) {
+      ++next;
     }
-    const std::size_t end = statementEnd(sourceLine, first, readableAfter);
-    piece.clear();
-    if (end <= knownUpTo) {
-      for (; next < held.size() && held[next].position < end; ++next) {
-        const KeywordMatches::Match match = held[next];
-        // A keyword that runs on past a cut before THEN or ELSE is in neither piece.
-        if (match.position + kKeywordTexts[match.keyword].size() <= end) {
-          piece.note(match.keyword, static_cast<Whole>(match.position - first) + 1);
-        }
+    // No dispatch keyword from here on: the rest of the line stays as it is.
+    if (next == places.size()) break;
+    const std::size_t end = statementEnd(text, first);
+    keywords.clear();
+    for (std::size_t p = next; p < places.size() && places[p].position < end; ++p) {
+      const KeywordPlace& place = places[p];
+      // A keyword that runs on past a cut before THEN or ELSE is in neither piece.
+      if (isDispatchKeyword(place.keyword) &&
+          place.position + rules::kScannedKeywords[place.keyword].size() <= end) {
+        keywords.note(place.keyword, place.position - first);
       }
-    } else {
-      notePieceKeywords(sourceLine.substr(first, end - first), lineKeywords, piece);
     }
-    if (piece.empty()) {
-      line.scanPos = static_cast<Whole>(end) + 1;
-      continue;
+    if (!keywords.empty()) {
+      line.converted.append(text.substr(copied, first - copied));
+      dispatchStatement(context, text.substr(first, end - first), keywords);
+      copied = end;
     }
-    line.converted.append(sourceLine.substr(copied, first - copied));
-    takeStatement(line, end);
-    dispatchStatement(context, piece);
-    line.converted += line.statement;
-    copied = end;
+    first = end;
   }
   // No piece dispatched: the line converts to itself.
-  if (copied == 0) return sourceLine;
-  line.converted.append(sourceLine.substr(copied));
-  // The bytes after it that may be read lie in its own storage.
-  line.converted.reserve(line.converted.size() + std::min(readableAfter, kMostReadableAfter));
+  if (copied == 0) return text;
+  line.converted.append(text.substr(copied));
   return line.converted;
 }
 
 }  // namespace
+
+std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
+                             std::span<const KeywordPlace> places) {
+  WorkLine& line = context.line;
+  line.text = sourceLine;
+  line.lineNumberText = {};
+  const std::size_t numberLength = sourceLine.empty() ? 0 : lineNumberLength(sourceLine);
+  line.lineNumberText = sourceLine.substr(0, numberLength);
+
+  context.checkpoint = kLineCheckpoint;
+  context.console.showAtLineStart(line.lineNumberText);
+  context.investigations.beginLine();
+  // A line without any keyword is neither noted nor changed: number, blank, the rest.
+  if (places.empty()) return sourceLine.empty() ? std::string_view(" ") : sourceLine;
+
+  const KeywordSet lineKeywords = keywordsAt(places);
+  context.investigations.scanInvestigations(lineKeywords);
+  scanEnhancements(sourceLine, lineKeywords, context.enhancements);
+  context.investigations.flushOccurrences();
+  // The first piece begins after the first blank.
+  const std::size_t rest = numberLength + 1;
+  if (rest >= sourceLine.size()) return sourceLine;
+  return convertPieces(context, rest, places);
+}
+
+std::string_view analyseLine(LineContext& context, std::string_view sourceLine) {
+  std::vector<KeywordPlace> places;
+  kLineScanner.findPlaces(sourceLine, places);
+  return analyseLine(context, sourceLine, places);
+}
 
 }  // namespace rivlet

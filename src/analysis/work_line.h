@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "primitives/text.h"
 
 namespace rivlet {
@@ -14,15 +16,10 @@ struct WorkLine {
   /// `text`.
   std::string_view lineNumberText;
   /// The line number text, one blank, then the statement pieces as converted; filled only for a
-  /// line that holds a dispatch keyword after its first blank (any other line converts to
-  /// itself).
+  /// line in which some piece was dispatched (any other line converts to itself).
   Text converted;
-  /// Position in `text` of the next character the statement splitter takes.
-  Whole scanPos = 1;
-  /// The piece being dispatched; the conversions rewrite it.
+  /// The piece being dispatched, as the conversions have left it so far.
   Text statement;
-  /// Where the dispatched keyword begins in the upper-case copy of `statement`.
-  Whole keywordPos = 0;
 };
 
 }  // namespace rivlet

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
-#include "conversions/peek_himem.h"
-#include "primitives/number.h"
+#include "rules/rules.h"
 
 namespace rivlet {
+
+namespace {
+
+constexpr std::string_view kCall = rules::dispatchRowOf(rules::Conversion::kCall).keyword;
+
+}  // namespace
 
 CallArguments splitCallArguments(std::string_view argumentText) {
   CallArguments arguments;
@@ -41,33 +46,30 @@ bool hasCharAboveNine(std::string_view text) {
   return false;
 }
 
-void convertCall(LineContext& context) {
-  WorkLine& line = context.line;
-  line.keywordPos = findInUpperCase(line.statement, "CALL");
-  const bool endedWithColon = !line.statement.empty() && line.statement.back() == ':';
-  const auto cut = static_cast<std::size_t>(line.keywordPos - 1);
-  line.converted.append(line.statement, 0, cut);
+ConversionResult convertCall(std::string_view statement, std::size_t keywordAt,
+                             AddressTable& table, Text& out) {
+  const bool endedWithColon = !statement.empty() && statement.back() == ':';
   // From the keyword on; the reported statement never carries the piece's final colon.
-  const std::string_view statement =
-      std::string_view(line.statement).substr(cut, line.statement.size() - cut - endedWithColon);
-  const CallArguments arguments = splitCallArguments(statement.substr(4));
-  Number address = arguments.address;
+  const std::string_view call =
+      statement.substr(keywordAt, statement.size() - keywordAt - endedWithColon);
+  const CallArguments arguments = splitCallArguments(call.substr(kCall.size()));
   // The colon or the blank comes back at the end in every case.
   const char ending = endedWithColon ? ':' : ' ';
 
+  // A failed CALL is still rewritten: the text in front moves out, and the ending comes back.
   auto fail = [&](std::string_view reason) {
-    context.investigations.noteFailure(statement, reason);
-    line.statement.erase(line.statement.size() - endedWithColon);
-    line.statement.erase(0, cut);
-    line.statement += ending;
+    out.assign(call);
+    out += ending;
+    ConversionResult result = unconverted(call, reason);
+    result.keptInFront = keywordAt;
+    result.rewritten = true;
+    return result;
   };
   if (arguments.fourthArgument) return fail(kTooManyArguments);
-  if (!context.tableMissing) address = context.table.lookupAddress(address);
-  // The lookup itself may have found NEC100.DAT gone.
-  if (context.tableMissing) return fail(kNoTable);
-  if (address == -1) return fail(kAddressNotFound);
+  const AddressAnswer answer = table.lookupAddress(arguments.address);
+  if (answer.kind == AddressAnswer::Kind::kTableMissing) return fail(kNoTable);
+  if (!answer.found()) return fail(kAddressNotFound);
 
-  Text& out = context.scratch;
   out.clear();
   const std::string_view hl = arguments.hlText;
   if (!hl.empty()) {
@@ -87,10 +89,9 @@ void convertCall(LineContext& context) {
   }
   if (!arguments.aText.empty()) out.append("POKE63911,").append(arguments.aText).append(":");
   out += "EXEC";
-  appendBareNumber(out, address);
+  appendBareNumber(out, answer.nec);
   out += ending;
-  line.statement.swap(out);
-  raiseCount(context.counters.callCount);
+  return converted(1, keywordAt);
 }
 
 }  // namespace rivlet

@@ -2,17 +2,20 @@
 
 #include <string_view>
 
-#include "analysis/line_context.h"
+#include "conversions/conversion.h"
+#include "primitives/number.h"
+#include "primitives/text.h"
+#include "table/address_table.h"
 
 namespace rivlet {
 
-inline constexpr std::string_view kTooManyArguments = " -- Too many arguments, can't translate.";
-
-/// CALL address[,A[,HL]] becomes POKEs of the HL low and high bytes and of A into the NEC's
-/// register cells, then EXEC of the NEC address from the table. A CALL that cannot be
-/// translated stays as it was and is reported. Either way the piece ends with its ":" or
-/// with one blank.
-void convertCall(LineContext& context);
+/// CALL address[,A[,HL]], whose keyword begins at `keywordAt` of `statement`, becomes POKEs of
+/// the HL low and high bytes and of A into the NEC's register cells, then EXEC of the NEC
+/// address from the table. The text in front of the keyword is kept in front. A CALL that
+/// cannot be translated stays as it was from the keyword on, and is reported. Either way the
+/// new statement ends with the piece's ":" or with one blank.
+ConversionResult convertCall(std::string_view statement, std::size_t keywordAt,
+                             AddressTable& table, Text& out);
 
 /// The arguments of a CALL; the texts are views into the text they were split from.
 struct CallArguments {

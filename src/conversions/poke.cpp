@@ -1,9 +1,11 @@
 #include "conversions/poke.h"
 
-#include "conversions/peek_himem.h"
+#include "conversions/address_translation.h"
 
 namespace rivlet {
 
-void convertPoke(LineContext& context) { translateStatement(context, context.counters.pokeCount); }
+ConversionResult convertPoke(std::string_view statement, AddressTable& table, Text& out) {
+  return translateStatement(statement, table, out);
+}
 
 }  // namespace rivlet

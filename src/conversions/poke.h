@@ -1,11 +1,15 @@
 #pragma once
 
-#include "analysis/line_context.h"
+#include <string_view>
+
+#include "conversions/conversion.h"
+#include "primitives/text.h"
+#include "table/address_table.h"
 
 namespace rivlet {
 
-/// The twin of the PEEK conversion: the piece's addresses are translated, the value poked
+/// The twin of the PEEK conversion: the statement's addresses are translated, the value poked
 /// included; counted once when anything changed, reported otherwise.
-void convertPoke(LineContext& context);
+ConversionResult convertPoke(std::string_view statement, AddressTable& table, Text& out);
 
 }  // namespace rivlet

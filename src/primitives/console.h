@@ -29,19 +29,10 @@ class Console {
   /// console whose cursor is not addressable and only names the row meant.
   void consoleMoveTo(Whole row, Whole column);
   /// `consoleMoveTo(row, 1)` then `consoleWrite(text)`, for a `text` without CR or LF: the
-  /// progress display of every line. `readableAfter` bytes after `text` may be read.
-  void showAtLineStart(std::string_view text, std::size_t readableAfter = 0) {
-    if (text.size() < 8 && readableAfter >= 8 && kBufferLimit - used_ > 8) {
-      // A line number: the CR and eight bytes stored at once, the text's own counted.
-      char* const to = buffer_.get() + used_;
-      to[0] = '\r';
-      std::memcpy(to + 1, text.data(), 8);
-      used_ += 1 + text.size();
-      if (used_ >= kBufferLimit || interactive_) afterAppend();
-    } else {
-      append("\r");
-      append(text);
-    }
+  /// progress display of every line.
+  void showAtLineStart(std::string_view text) {
+    append("\r");
+    append(text);
     column_ = 1 + static_cast<Whole>(text.size());
   }
   /// Blanks up to `column`; a column already passed ends the line first.
@@ -60,7 +51,13 @@ class Console {
       appendLong(bytes);
       return;
     }
-    if (!bytes.empty()) std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    char* const to = buffer_.get() + used_;
+    // The usual texts are a line number or a single byte: a call of memcpy costs more.
+    if (bytes.size() <= 8) {
+      for (std::size_t i = 0; i < bytes.size(); ++i) to[i] = bytes[i];
+    } else {
+      std::memcpy(to, bytes.data(), bytes.size());
+    }
     used_ += bytes.size();
     if (used_ >= kBufferLimit || interactive_) afterAppend();
   }

@@ -34,15 +34,3 @@ class Fault : public std::exception {
 };
 
 }  // namespace rivlet
-
-namespace rivlet {
-
-/// Asked at the few places where a fault may let the run go on (a file that is not found):
-/// true when the run goes on with the next step, false when the fault must travel on.
-class FaultResumption {
- public:
-  virtual ~FaultResumption() = default;
-  virtual bool resumes(const Fault& fault) = 0;
-};
-
-}  // namespace rivlet

@@ -9,12 +9,6 @@
 
 namespace rivlet {
 
-namespace {
-
-constexpr std::size_t kReadChunk = 1 << 18;
-
-}  // namespace
-
 struct TextFiles::OpenFile : ReadState, WriteState {
   bool forWriting = false;
 
@@ -147,7 +141,7 @@ void TextFiles::openForReading(const std::string& name, int number) {
   checkFree(number);
   auto file = std::make_unique<OpenFile>();
   file->input = fileSystem_.openRead(name);
-  file->buffer.resize(kReadChunk + kReadableAfterLine);
+  file->buffer.resize(kReadChunk);
   reading_[number] = file.get();
   files_[number] = std::move(file);
 }
@@ -157,7 +151,7 @@ void TextFiles::openForWriting(const std::string& name, int number) {
   auto file = std::make_unique<OpenFile>();
   file->forWriting = true;
   file->output = fileSystem_.openWrite(name);
-  file->pending = std::make_unique_for_overwrite<char[]>(kWriteChunk + byte_scan::kCopyReadsAfter);
+  file->pending = std::make_unique_for_overwrite<char[]>(kWriteChunk);
   writing_[number] = file.get();
   files_[number] = std::move(file);
 }
@@ -180,7 +174,7 @@ bool TextFiles::readLineViewOtherwise(int number, std::string_view& result) {
   if (file.atEnd()) return false;
   const char* begin = file.buffer.data() + file.position;
   const char* end = file.buffer.data() + file.filled;
-  const char* stop = begin + byte_scan::findLineEnd(begin, static_cast<std::size_t>(end - begin));
+  const char* stop = file.buffer.data() + file.lineEnd();
   // The common case: the line and the byte after its line end are in the buffer.
   if (end - stop >= 2) {
     file.position += static_cast<std::size_t>(stop - begin) + 1;
@@ -194,14 +188,10 @@ bool TextFiles::readLineViewOtherwise(int number, std::string_view& result) {
     result = {begin, static_cast<std::size_t>(stop - begin)};
     return true;
   }
-  // Refilling the buffer would overwrite the line, so it is gathered apart, and followed by
-  // zeros that may be read.
+  // Refilling the buffer would overwrite the line, so it is gathered apart.
   std::string& line = file.carried;
   line.clear();
-  auto delivered = [&] {
-    line.append(kReadableAfterLine, '\0');
-    return std::string_view(line).substr(0, line.size() - kReadableAfterLine);
-  };
+  auto delivered = [&] { return std::string_view(line); };
   for (;;) {
     line.append(begin, stop);
     file.position += static_cast<std::size_t>(stop - begin);
@@ -212,7 +202,7 @@ bool TextFiles::readLineViewOtherwise(int number, std::string_view& result) {
       }
       begin = file.buffer.data() + file.position;
       end = file.buffer.data() + file.filled;
-      stop = begin + byte_scan::findLineEnd(begin, static_cast<std::size_t>(end - begin));
+      stop = file.buffer.data() + file.lineEnd();
       continue;
     }
     const char c = *stop;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "primitives/byte_scan.h"
+#include "scan/byte_search.h"
 #include "primitives/platform.h"
 #include "primitives/text.h"
 
@@ -22,8 +23,10 @@ namespace rivlet {
 class TextFiles {
  public:
   static constexpr int kHighestNumber = 4;
-  /// Bytes after a line's view that may always be read (they are not the line's).
-  static constexpr std::size_t kReadableAfterLine = 80;
+  /// The most bytes one read takes from a file, and the bytes a file written to holds before
+  /// they are handed to it.
+  static constexpr std::size_t kReadChunk = 1 << 18;
+  static constexpr std::size_t kWriteChunk = 1 << 18;
 
   explicit TextFiles(FileSystem& fileSystem);
   ~TextFiles();
@@ -39,7 +42,6 @@ class TextFiles {
   void readLine(int number, std::string& line);
   /// The same line as a view that stays valid until the next call on that file (`atEnd`
   /// included) or its closing: most lines lie whole in the read buffer and are never copied.
-  /// `kReadableAfterLine` bytes after the view may be read.
   std::string_view readLineView(int number);
   /// `atEnd`, then, when a line is left, `readLineView` of it into `line`: true when one was.
   bool readLineViewIfAny(int number, std::string_view& line) {
@@ -49,8 +51,7 @@ class TextFiles {
       if (!file.dataEnded && file.position < file.filled) {
         const char* const begin = file.buffer.data() + file.position;
         const char* const end = file.buffer.data() + file.filled;
-        const char* const stop =
-            begin + byte_scan::findLineEnd(begin, static_cast<std::size_t>(end - begin));
+        const char* const stop = file.buffer.data() + file.lineEnd();
         if (*begin != kEndOfData && end - stop >= 2 && *stop != kEndOfData) {
           const char partner = *stop == kCR ? kLF : kCR;
           file.position += static_cast<std::size_t>(stop - begin) + 1 + (stop[1] == partner);
@@ -63,9 +64,9 @@ class TextFiles {
   }
   /// True when no line is left to read.
   bool atEnd(int number);
-  /// What the read buffer of a file open for reading holds of its input, followed by
-  /// `kReadableAfterLine` bytes that may be read; the lines read (but one gathered across reads)
-  /// are views into it until `readBufferFills` changes, when other bytes take its place.
+  /// What the read buffer of a file open for reading holds of its input; the lines read (but
+  /// one gathered across reads) are views into it until `readBufferFills` changes, when other
+  /// bytes take its place.
   std::string_view readBuffer(int number) const {
     const ReadState& file = *reading_.at(static_cast<std::size_t>(number));
     return {file.buffer.data(), file.filled};
@@ -82,18 +83,14 @@ class TextFiles {
   /// Blanks so that the next byte lands in `column`; a column already passed ends the line.
   void tabTo(int number, Whole column);
   void endLine(int number);
-  /// `writeText` then `endLine`; `readableAfter` bytes after `text` may be read.
-  void writeLine(int number, std::string_view text, std::size_t readableAfter = 0) {
+  /// `writeText` then `endLine`.
+  void writeLine(int number, std::string_view text) {
     // The usual line, which fits behind what is buffered, inline.
     if (number >= 1 && number <= kHighestNumber && writing_[number] != nullptr) {
       WriteState& file = *writing_[number];
       if (!file.failed && file.pendingSize + text.size() + 2 <= kWriteChunk) {
         char* const to = file.pending.get() + file.pendingSize;
-        if (readableAfter >= byte_scan::kCopyReadsAfter) {
-          byte_scan::copyReadingOn(to, text.data(), text.size());
-        } else if (!text.empty()) {
-          std::memcpy(to, text.data(), text.size());
-        }
+        if (!text.empty()) std::memcpy(to, text.data(), text.size());
         to[text.size()] = kCR;
         to[text.size() + 1] = kLF;
         file.pendingSize += text.size() + 2;
@@ -126,17 +123,21 @@ class TextFiles {
 
   // What a file read from holds of its input; part of its `OpenFile`.
   struct ReadState {
-    std::vector<char> buffer;  // kReadChunk bytes to read into, then kReadableAfterLine more
+    std::vector<char> buffer;  // kReadChunk bytes to read into
     std::size_t position = 0;
     std::size_t filled = 0;
     bool dataEnded = false;  // a 0x1A was reached: nothing after it is ever delivered
     std::uint64_t fills = 0;
+    /// The index of the first CR, LF or 0x1A at or after `position`, or `filled`. Every byte of
+    /// the listing is first looked at here.
+    std::size_t lineEnd() const {
+      return position + scan::findFirstOf(buffer.data() + position, filled - position,
+                                          std::array<char, 3>{kCR, kLF, kEndOfData});
+    }
   };
-  static constexpr std::size_t kWriteChunk = 1 << 18;
   // What a file written to holds of its output; part of its `OpenFile`.
   struct WriteState {
-    // kWriteChunk bytes, then byte_scan::kCopyReadsAfter that a copy may write past them
-    std::unique_ptr<char[]> pending;
+    std::unique_ptr<char[]> pending;  // kWriteChunk bytes
     std::size_t pendingSize = 0;
     Whole column = 1;
     bool failed = false;

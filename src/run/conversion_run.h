@@ -7,6 +7,7 @@
 #include "analysis/enhancement_detection.h"
 #include "analysis/investigation_list.h"
 #include "analysis/line_context.h"
+#include "analysis/line_keywords.h"
 #include "analysis/work_line.h"
 #include "primitives/console.h"
 #include "primitives/platform.h"
@@ -47,15 +48,17 @@ struct ConversionRun {
   Text reportName;
   Whole progressRow = 0;
   ConversionCounters counters;
-  /// Set only by the trap, never reset.
-  bool tableMissing = false;
   EnhancementFlags enhancements;
   WorkLine workLine;
   Whole checkpoint = checkpoints::kStartUp;
   FatalErrorTrap trap;
   InvestigationList investigations;
+  /// Knows, among its pairs, whether NEC100.DAT is missing; only the trap and the table
+  /// itself mark it so.
   AddressTable table;
   LineContext lineContext;
+  /// The keyword places of the source's lines, found once for each filling of the read buffer.
+  BlockPlaces sourcePlaces;
 };
 
 }  // namespace rivlet

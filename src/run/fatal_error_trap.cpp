@@ -18,7 +18,7 @@ bool FatalErrorTrap::resumes(const Fault& fault) {
     run_.console.printLine(kTableWarning2);
     run_.console.consoleEndLine();
   }
-  run_.tableMissing = true;
+  run_.table.markMissing();
   return true;
 }
 

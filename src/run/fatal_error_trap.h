@@ -19,13 +19,14 @@ enum class RunEnd : int {
 /// The one handler of every fault of the run. It decides by the fault code and the run's
 /// checkpoint: go on (a missing file at the few places that allow it), show the usage text,
 /// take the abort end, or print the fatal-error message. It only writes to the console.
-class FatalErrorTrap final : public FaultResumption {
+class FatalErrorTrap final {
  public:
   explicit FatalErrorTrap(ConversionRun& run) : run_(run) {}
 
   /// The places that may go on after a fault ask here: fault 53 anywhere but at the opening
-  /// of the source sets `tableMissing` (with the warning at the start-up check) and goes on.
-  bool resumes(const Fault& fault) override;
+  /// of the source marks the table missing (with the warning at the start-up check) and goes
+  /// on.
+  bool resumes(const Fault& fault);
 
   /// Everything that does not go on; prints what the trap prints and gives the run's end.
   /// The common end (closing the files, the prompt) is the caller's.

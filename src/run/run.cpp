@@ -3,12 +3,6 @@
 #include <new>
 
 #include "analysis/line_intake.h"
-#include "analysis/statement_dispatch.h"
-#include "conversions/call.h"
-#include "conversions/peek_himem.h"
-#include "conversions/poke.h"
-#include "conversions/print_at.h"
-#include "primitives/byte_scan.h"
 #include "primitives/command_tail.h"
 #include "run/checkpoints.h"
 #include "run/messages.h"
@@ -17,35 +11,14 @@
 
 namespace rivlet {
 
-namespace {
-
-constexpr std::size_t kStatementRoom = 128;
-
-}  // namespace
-
-ConversionSet allConversions() {
-  ConversionSet set;
-  set.printAt = convertPrintAt;
-  set.poke = convertPoke;
-  set.peek = convertPeek;
-  set.himem = convertHimem;
-  set.call = convertCall;
-  return set;
-}
-
 ConversionRun::ConversionRun(const Platform& p)
     : platform(p),
       console(p.consoleDevice, p.clock),
       files(p.fileSystem),
       trap(*this),
       investigations(files, kReportFileNumber, workLine),
-      table(files, checkpoint, trap),
-      lineContext{workLine,     counters, investigations, enhancements,      table,
-                  tableMissing, console,  checkpoint,     /*progressRow=*/0, allConversions()} {
-  // Room behind the usual statement, which the conversions may read on into.
-  workLine.statement.reserve(kStatementRoom);
-  lineContext.scratch.reserve(kStatementRoom);
-}
+      table(files, checkpoint),
+      lineContext{workLine, counters, investigations, enhancements, table, console, checkpoint} {}
 
 namespace {
 
@@ -96,33 +69,27 @@ void printBanner(ConversionRun& run) {
   run.console.consoleEndLine();
 }
 
-static_assert(TextFiles::kReadableAfterLine >= kScanReadsAfter &&
-              TextFiles::kReadableAfterLine >= kMarkReadsAfter &&
-              TextFiles::kReadableAfterLine >= kStatementEndReadsAfter &&
-              TextFiles::kReadableAfterLine <= kMostReadableAfter &&
-              TextFiles::kReadableAfterLine >= byte_scan::kCopyReadsAfter);
-
 void convertSource(ConversionRun& run) {
-  // The marks point into the read buffer: however the loop ends, they are dropped with it.
-  struct ForgetMarks {
-    KeywordPlaces& places;
-    ~ForgetMarks() { places.forget(); }
-  } forgetMarks{run.lineContext.keywordPlaces};
+  // The places point into the read buffer: however the loop ends, they are dropped with it.
+  struct ForgetPlaces {
+    BlockPlaces& places;
+    ~ForgetPlaces() { places.forget(); }
+  } forgetPlaces{run.sourcePlaces};
   // The view into the read buffer lasts until the next read, past the writing of the line.
   std::string_view source;
-  std::uint64_t markedFills = 0;
+  std::uint64_t scannedFills = 0;
   while (run.files.readLineViewIfAny(kSourceFileNumber, source)) {
-    // The places where keywords may begin are marked once for each filling of the buffer.
+    // The keywords of a whole buffer are found at once, for each filling of it.
     const std::uint64_t fills = run.files.readBufferFills(kSourceFileNumber);
-    if (fills != markedFills) {
-      run.lineContext.keywordPlaces.mark(run.files.readBuffer(kSourceFileNumber));
-      markedFills = fills;
+    if (fills != scannedFills) {
+      run.sourcePlaces.scanBlock(run.files.readBuffer(kSourceFileNumber));
+      scannedFills = fills;
     }
     std::string_view converted =
-        analyseLine(run.lineContext, source, TextFiles::kReadableAfterLine);
+        analyseLine(run.lineContext, source, run.sourcePlaces.placesOf(source));
     // One colon only: a line ending in "::" keeps one.
     if (!converted.empty() && converted.back() == ':') converted.remove_suffix(1);
-    run.files.writeLine(kTargetFileNumber, converted, TextFiles::kReadableAfterLine);
+    run.files.writeLine(kTargetFileNumber, converted);
   }
 }
 
@@ -168,8 +135,6 @@ RunEnd runSteps(ConversionRun& run) {
   run.console.consoleWrite(run.targetName);
   run.console.consoleWrite(", ");
   run.console.printLine(run.reportName);
-  // The cursor is never queried: the progress row is the row the cursor now stands on.
-  run.lineContext.progressRow = run.progressRow;
   writeReportHeader(run);
 
   convertSource(run);

@@ -14,7 +14,4 @@ void showUsage(ConversionRun& run);
 /// An empty line, then the web site and the e-mail address, each in column 30.
 void showContacts(ConversionRun& run);
 
-/// The conversions the converter makes, in dispatch terms.
-ConversionSet allConversions();
-
 }  // namespace rivlet

@@ -14,8 +14,8 @@ bool isBlankLine(std::string_view line) {
 
 }  // namespace
 
-AddressTable::AddressTable(TextFiles& files, Whole& checkpoint, FaultResumption& resumption)
-    : files_(files), checkpoint_(checkpoint), resumption_(resumption) {}
+AddressTable::AddressTable(TextFiles& files, Whole& checkpoint)
+    : files_(files), checkpoint_(checkpoint) {}
 
 std::uint32_t AddressTable::keyOf(Number value) {
   if (value == 0) value = 0;  // -0 and 0 are the same address
@@ -24,14 +24,19 @@ std::uint32_t AddressTable::keyOf(Number value) {
   return bits;
 }
 
-Number AddressTable::lookupAddress(Number m100) {
+AddressAnswer AddressTable::lookupAddress(Number m100) {
+  using Kind = AddressAnswer::Kind;
+  if (missing_) return {Kind::kTableMissing};
   checkpoint_ = kLookupCheckpoint;
-  if (!loaded_ && !loadAddressTable()) return -1;
+  if (!loaded_ && !loadAddressTable()) return {Kind::kTableMissing};
   const std::uint32_t key = keyOf(m100);
   for (std::size_t i = slotOf(key);; i = (i + 1) % index_.size()) {
     const Slot& slot = index_[i];
-    if (!slot.used) return -1;
-    if (slot.key == key) return slot.nec;
+    if (!slot.used) return {Kind::kNotFound};
+    // -1 is no address in the table's own numbers: a pair to -1 translates nothing.
+    if (slot.key == key) {
+      return slot.nec == -1 ? AddressAnswer{Kind::kNotFound} : AddressAnswer{Kind::kFound, slot.nec};
+    }
   }
 }
 
@@ -68,7 +73,9 @@ bool AddressTable::loadAddressTable() {
   try {
     files_.openForReading(std::string(kTableFileName), kTableFileNumber);
   } catch (const Fault& fault) {
-    if (!resumption_.resumes(fault)) throw;
+    // Gone since the start-up check: the run goes on without a table, and says nothing.
+    if (fault.code() != fault_code::kFileNotFound) throw;
+    missing_ = true;
     return false;
   }
   clearIndex();

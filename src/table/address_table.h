@@ -15,16 +15,32 @@ inline constexpr int kTableFileNumber = 4;
 inline constexpr Whole kTableLastRowLimit = 1000;
 inline constexpr Whole kLookupCheckpoint = 200;
 
+/// What the table answers for a Model 100 address.
+struct AddressAnswer {
+  enum class Kind { kFound, kNotFound, kTableMissing };
+  Kind kind = Kind::kNotFound;
+  Number nec = 0;  // the NEC address, when found
+  bool found() const { return kind == Kind::kFound; }
+};
+
 /// The Model 100 to NEC PC-8201 address pairs of NEC100.DAT, loaded on the first lookup.
 /// Row i belongs to line i + 1 of the file; only a line with a comma holds a pair.
 class AddressTable {
  public:
-  AddressTable(TextFiles& files, Whole& checkpoint, FaultResumption& resumption);
+  AddressTable(TextFiles& files, Whole& checkpoint);
 
-  /// The NEC address of the first pair whose Model 100 address equals `m100` exactly, -1 when
-  /// none does (also when the file has gone missing). Sets the checkpoint to 200. Faults 6, 9
-  /// and 62 and any file fault other than a missing file travel on.
-  Number lookupAddress(Number m100);
+  /// The NEC address of the first pair whose Model 100 address equals `m100` exactly; not
+  /// found when none does or when that pair's NEC address is -1. No table, without looking
+  /// (and without touching the checkpoint), once the table is known to be missing; a lookup
+  /// that finds NEC100.DAT gone at the first load answers no table too and marks it missing.
+  /// Otherwise sets the checkpoint to 200. Faults 6, 9 and 62 and any file fault other than a
+  /// missing file travel on.
+  AddressAnswer lookupAddress(Number m100);
+
+  /// True once NEC100.DAT has been found missing, at the start-up check or at the first load;
+  /// never reset. While it is true no address is looked up.
+  bool missing() const { return missing_; }
+  void markMissing() { missing_ = true; }
 
   bool loaded() const { return loaded_; }
   /// The row of the file's last line once loaded.
@@ -38,7 +54,7 @@ class AddressTable {
 
   TextFiles& files_;
   Whole& checkpoint_;
-  FaultResumption& resumption_;
+  bool missing_ = false;
   bool loaded_ = false;
   Whole lastRow_ = 0;
   // From each Model 100 address to the NEC address of its first pair: the answer of a linear

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "line_harness.h"
+#include "support/line_harness.h"
 #include "primitives/fault.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rivlet::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "run/in_memory_run.h"
+#include "support/in_memory_run.h"
 
 namespace rivlet {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "line_harness.h"
+#include "support/line_harness.h"
 
 namespace rivlet::testing {
 namespace {

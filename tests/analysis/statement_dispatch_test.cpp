@@ -8,23 +8,20 @@
 #include <string_view>
 #include <vector>
 
-#include "line_harness.h"
-#include "test_support.h"
+#include "support/line_harness.h"
+#include "support/test_support.h"
 
 namespace rivlet::testing {
 namespace {
 
-// The pieces `nextStatement` cuts from a line, from the character after its first blank on.
+// The pieces `statementEnd` cuts from a line, from the character after its first blank on.
 std::vector<std::string> piecesOf(std::string_view line) {
-  WorkLine work;
-  work.text = line;
-  work.scanPos = findText(work.text, " ") + 1;
   std::vector<std::string> pieces;
-  while (work.scanPos <= static_cast<Whole>(work.text.size())) {
-    const Whole before = work.scanPos;
-    nextStatement(work);
-    EXPECT_EQ(work.scanPos, before + static_cast<Whole>(work.statement.size()));
-    pieces.push_back(work.statement);
+  for (std::size_t first = line.find(' ') + 1; first < line.size();) {
+    const std::size_t end = statementEnd(line, first);
+    EXPECT_GT(end, first);
+    pieces.emplace_back(line.substr(first, end - first));
+    first = end;
   }
   return pieces;
 }
@@ -109,26 +106,19 @@ TEST(NextStatement, ALineEndingWithItsFirstBlankHasNoPiece) {
   EXPECT_EQ(harness.convert("10 "), "10 ");
 }
 
-TEST(NextStatement, StartsAtTheScanPosition) {
-  WorkLine work;
-  work.text = "10 A:B THEN C";
-  work.scanPos = 6;
-  nextStatement(work);
-  EXPECT_EQ(work.statement, "B ");
-  EXPECT_EQ(work.scanPos, 8);
+TEST(NextStatement, StartsWhereItIsAsked) {
+  EXPECT_EQ(statementEnd("10 A:B THEN C", 5), 7u);
+  EXPECT_EQ(statementEnd("10 A:B THEN C", 7), 13u);
 }
 
 TEST(NextStatement, SplitsAMegabyteOfColonsIntoOnePieceEach) {
   const std::size_t count = 1 << 20;
   const std::string line = "10 " + std::string(count, ':');
-  WorkLine work;
-  work.text = line;
-  work.scanPos = 4;
   std::size_t pieces = 0;
-  while (work.scanPos <= static_cast<Whole>(work.text.size())) {
-    nextStatement(work);
-    ASSERT_EQ(work.statement, ":");
-    ++pieces;
+  for (std::size_t first = 3; first < line.size(); ++pieces) {
+    const std::size_t end = statementEnd(line, first);
+    ASSERT_EQ(end, first + 1);
+    first = end;
   }
   EXPECT_EQ(pieces, count);
 }
@@ -188,19 +178,21 @@ std::string convertedPieceByPiece(LineHarness& harness, const std::string& line)
   try {
     for (const std::string& piece : piecesOf(line)) {
       PieceKeywords keywords;
-      for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-        if (!kDispatchKeywords.contains(k)) continue;
-        if (const Whole at = findInUpperCase(piece, kKeywordTexts[k]); at != 0)
-          keywords.note(k, at);
+      for (const rules::DispatchRow& row : rules::kDispatchRows) {
+        for (const std::string_view keyword : {row.keyword, row.alternative}) {
+          if (keyword.empty()) continue;
+          if (const Whole at = findInUpperCase(piece, keyword); at != 0) {
+            keywords.note(rules::keywordId(keyword), static_cast<std::size_t>(at - 1));
+          }
+        }
       }
       if (keywords.empty()) {
         out += piece;
         continue;
       }
       work.converted.clear();
-      work.statement = piece;
-      dispatchStatement(harness.run.lineContext, keywords);
-      out += work.converted + work.statement;
+      dispatchStatement(harness.run.lineContext, piece, keywords);
+      out += work.converted;
     }
   } catch (...) {
     return "<aborted>";
@@ -411,46 +403,6 @@ TEST(DispatchStatement, ConvertsEveryPieceOfALineOfThousandsOfKeywords) {
   EXPECT_EQ(harness.report(), "");
 }
 
-TEST(LaterRowKeywordPositions, AgreesWithFindTextInTheUpperCaseCopy) {
-  // Texts around the block width, with the keywords' letters in both cases, the bytes that
-  // differ from them only in the case bit, and keywords cut off by the end.
-  const std::string alphabet = std::string("pPoOkKeEhHiImMcCaAlL\xD0\xF0 :\0", 25);
-  TestRandom next(11);
-  for (int round = 0; round < 20000; ++round) {
-    std::string text(next() % 45, ' ');
-    for (char& c : text) c = alphabet[next() % alphabet.size()];
-    if (next() % 2 == 0 && !text.empty()) {
-      const std::string_view keyword = kLaterRowKeywords[next() % kLaterRowKeywords.size()];
-      const std::size_t at = next() % text.size();
-      text.replace(at, std::min(keyword.size(), text.size() - at),
-                   keyword.substr(0, text.size() - at));
-    }
-    const std::string upper = upperText(text);
-    // Read on too, over bytes that would complete a keyword cut off by the end.
-    std::string followed = text;
-    for (const std::string_view keyword : kLaterRowKeywords) {
-      for (std::size_t cut = std::min(keyword.size() - 1, upper.size()); cut > 0; --cut) {
-        if (upper.ends_with(keyword.substr(0, cut))) {
-          followed += keyword.substr(cut);
-          break;
-        }
-      }
-    }
-    followed += std::string(kLaterRowReadsAfter, 'L');
-    const std::string_view readOn = std::string_view(followed).substr(0, text.size());
-    for (std::size_t from = 0; from <= kLaterRowKeywords.size(); ++from) {
-      const auto positions = laterRowKeywordPositions(text, from);
-      const auto readingOn = laterRowKeywordPositions(readOn, from, followed.size() - text.size());
-      for (std::size_t k = 0; k < kLaterRowKeywords.size(); ++k) {
-        ASSERT_EQ(positions[k], k < from ? 0 : findText(upper, kLaterRowKeywords[k]))
-            << kLaterRowKeywords[k] << " in «" << visible(text) << "» from " << from;
-        ASSERT_EQ(readingOn[k], positions[k])
-            << kLaterRowKeywords[k] << " read on in «" << visible(text) << "» from " << from;
-      }
-    }
-  }
-}
-
 // statementEnd finds cuts through other letters than the plain character loop: compare the two
 // on every text of up to six characters over the letters that matter.
 std::size_t referenceStatementEnd(std::string_view text, std::size_t first) {
@@ -462,18 +414,6 @@ std::size_t referenceStatementEnd(std::string_view text, std::size_t first) {
     if (rest.starts_with("ELSE") || rest.starts_with("THEN")) break;
   }
   return next;
-}
-
-// With the bytes after the text readable, and filled with cuts and colons that must not count.
-void expectSameReadingOn(const std::string& text, std::size_t first) {
-  for (const std::string_view after : {"THEN", ":", "HEN:", "EN:ELSE", "SE"}) {
-    std::string followed = text;
-    while (followed.size() < text.size() + kStatementEndReadsAfter) followed += after;
-    const std::string_view readOn = std::string_view(followed).substr(0, text.size());
-    ASSERT_EQ(statementEnd(readOn, first, kStatementEndReadsAfter),
-              referenceStatementEnd(text, first))
-        << "«" << text << "» from " << first << ", followed by «" << after << "»";
-  }
 }
 
 TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
@@ -492,15 +432,13 @@ TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
       for (std::size_t first = 0; first < size; ++first) {
         ASSERT_EQ(statementEnd(text, first), referenceStatementEnd(text, first))
             << "«" << text << "» from " << first;
-        expectSameReadingOn(text, first);
       }
     }
   }
-  // Long texts take the sixteen-byte path.
+  // Long texts take the sixteen-byte steps of the byte search.
   const std::string longText = std::string(40, 'x') + "THEN" + std::string(20, 'H') + ":ELSE";
   for (std::size_t first = 0; first < longText.size(); ++first) {
     ASSERT_EQ(statementEnd(longText, first), referenceStatementEnd(longText, first)) << first;
-    expectSameReadingOn(longText, first);
   }
   // Cuts and colons on either side of the places where sixteen-byte stretches meet.
   for (std::size_t at = 0; at < 40; ++at) {
@@ -510,7 +448,6 @@ TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
                      cut.substr(0, placed.size() - at));
       for (std::size_t first = 0; first < placed.size(); ++first) {
         ASSERT_EQ(statementEnd(placed, first), referenceStatementEnd(placed, first));
-        expectSameReadingOn(placed, first);
       }
     }
   }

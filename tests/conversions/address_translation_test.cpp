@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "line_harness.h"
-#include "test_support.h"
+#include "support/line_harness.h"
+#include "support/test_support.h"
 
 namespace rivlet::testing {
 namespace {
@@ -18,23 +18,12 @@ struct Row {
   std::string_view result;
 };
 
-// The text followed by bytes that may be read: digits, which must not join its last run.
-std::string followedByDigits(std::string_view text) {
-  return std::string(text) + std::string(kWideReadsAfter + 64, '7');
-}
-
-// Each row both ways: without bytes after the text, and with them.
 template <std::size_t N>
 void expectTranslations(const std::string& table, const Row (&rows)[N]) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string("«") + std::string(row.input) + "» with «" + table + "»");
     LineHarness harness(table);
     EXPECT_EQ(translateAddresses(row.input, harness.run.table), row.result);
-    const std::string followed = followedByDigits(row.input);
-    Text out;
-    translateAddresses(std::string_view(followed).substr(0, row.input.size()), harness.run.table,
-                       out, followed.size() - row.input.size());
-    EXPECT_EQ(out, row.result) << "read on";
   }
 }
 
@@ -124,55 +113,6 @@ TEST(TranslateAddresses, KeepsOnlySinglePrecisionOfALongRun) {
 TEST(TranslateAddresses, TheFirstPairOfAnAddressWins) {
   const Row rows[] = {{"POKE 61000,1", "POKE 1,1"}};
   expectTranslations("61000,1,first\r\n61000,2,second\r\n", rows);
-}
-
-TEST(TranslateAddresses, ReadingOnGivesWhatThePlainWayGives) {
-  // Texts around the 64 bytes that are looked at in one step, with runs of every length up to
-  // nine digits (leading zeros too), signs, points, "&H", letters and bytes above 127.
-  const std::string_view pieces[] = {"POKE ", "PEEK(", ",", ")",    "&H", ".", "E",
-                                     "-",     " ",     "A", "\xC1", ":",  "0", "00"};
-  const std::string_view runs[] = {"1",      "12",      "300",      "5700",      "57000",  "61000",
-                                   "057000", "0061000", "12345678", "123456789", "0000000"};
-  LineHarness harness("57000,59000\r\n61000,62500\r\n1,2\r\n300,301\r\n12,13\r\n");
-  TestRandom next(11);
-  for (int round = 0; round < 4000; ++round) {
-    std::string text;
-    const std::size_t target = next() % 90;
-    while (text.size() < target) {
-      text += next() % 2 == 0 ? pieces[next() % std::size(pieces)] : runs[next() % std::size(runs)];
-    }
-    SCOPED_TRACE(visible(text));
-    const Text plain = translateAddresses(text, harness.run.table);
-    for (const std::size_t after : {std::size_t{8}, std::size_t{72}, std::size_t{200}}) {
-      const std::string followed = text + std::string(after, '9');
-      Text out;
-      translateAddresses(std::string_view(followed).substr(0, text.size()), harness.run.table, out,
-                         after);
-      ASSERT_EQ(out, plain) << "with " << after << " bytes after";
-    }
-  }
-}
-
-TEST(DigitRunValue, IsTheValueOfTheDigitsWhateverFollowsThem) {
-  TestRandom next(5);
-  for (std::size_t length = 1; length <= 7; ++length) {
-    for (int round = 0; round < 300; ++round) {
-      std::string digits;
-      std::uint32_t expected = 0;
-      for (std::size_t i = 0; i < length; ++i) {
-        // Zeros often, so that leading and inner zeros are tried.
-        const auto digit = static_cast<char>(next() % 3 == 0 ? '0' : '0' + next() % 10);
-        digits += digit;
-        expected = expected * 10 + static_cast<std::uint32_t>(digit - '0');
-      }
-      const char after[] = {'9', '/', ':', '\xFF', '0', 'A', '\0', '5'};
-      digits += after[next() % std::size(after)];
-      digits.append(8, after[next() % std::size(after)]);
-      ASSERT_EQ(digitRunValue(digits.data(), length), expected) << digits;
-    }
-  }
-  EXPECT_EQ(digitRunValue("9999999x", 7), 9999999u);
-  EXPECT_EQ(digitRunValue("0000001x", 7), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "line_harness.h"
-#include "test_support.h"
+#include "support/line_harness.h"
+#include "support/test_support.h"
 
 namespace rivlet::testing {
 namespace {
@@ -139,7 +139,7 @@ TEST(ConvertCall, ATableGoneAtTheFirstLookupIsReportedAsMissing) {
   LineHarness harness(kTable);
   harness.files.find("NEC100.DAT")->openReadFault = 53;
   EXPECT_EQ(harness.analyse("10 CALL 100:"), "10 CALL 100:");
-  EXPECT_TRUE(harness.run.tableMissing);
+  EXPECT_TRUE(harness.run.table.missing());
   EXPECT_EQ(harness.analyse("20 CALL 100"), "20 CALL 100 ");
   EXPECT_EQ(harness.run.counters.callCount, 0);
   EXPECT_EQ(harness.report(),

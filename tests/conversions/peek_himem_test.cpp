@@ -1,4 +1,5 @@
-#include "conversions/peek_himem.h"
+#include "conversions/himem.h"
+#include "conversions/peek.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "line_harness.h"
-#include "test_support.h"
+#include "support/line_harness.h"
+#include "support/test_support.h"
 
 namespace rivlet::testing {
 namespace {
@@ -156,7 +157,7 @@ TEST(ConvertPeekAndHimem, ATableGoneAtTheFirstLookupCountsAsMissingFromThenOn) {
   LineHarness harness("57000,59000\r\n");
   harness.files.find("NEC100.DAT")->openReadFault = 53;
   EXPECT_EQ(harness.convert("10 A=PEEK(57000)"), "10 A=PEEK(57000)");
-  EXPECT_TRUE(harness.run.tableMissing);
+  EXPECT_TRUE(harness.run.table.missing());
   EXPECT_EQ(harness.convert("20 B=PEEK(57000)"), "20 B=PEEK(57000)");
   EXPECT_EQ(harness.run.counters.peekCount, 0);
   EXPECT_EQ(harness.report(),

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "line_harness.h"
-#include "test_support.h"
+#include "support/line_harness.h"
+#include "support/test_support.h"
 
 namespace rivlet::testing {
 namespace {

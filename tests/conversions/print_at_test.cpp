@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "line_harness.h"
+#include "support/line_harness.h"
 #include "primitives/fault.h"
 #include "primitives/text.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rivlet::testing {
 namespace {
@@ -185,56 +185,22 @@ TEST(ConvertPrintAt, LeavesTheRewrittenPieceToTheLaterConversions) {
   EXPECT_EQ(harness.report(), "");
 }
 
-// The piece converted straight away, its storage ending with it or followed by `room` bytes of
-// commas, quotes, operators and letters that must not count.
-struct DirectResult {
-  std::string converted;
-  std::string statement;
-  bool operator==(const DirectResult&) const = default;
-};
-DirectResult convertDirectly(std::string_view piece, std::size_t room) {
-  LineHarness harness;
-  WorkLine& line = harness.run.workLine;
-  line.converted.clear();
-  if (room == 0) {
-    line.statement = Text(piece);
-    line.statement.shrink_to_fit();
-  } else {
-    line.statement.assign(std::string(room + piece.size(), '"'));
-    for (std::size_t i = 0; i < room + piece.size(); i += 3) line.statement[i] = ',';
-    line.statement.assign(piece);
-  }
-  line.keywordPos = findInUpperCase(line.statement, "PRINT");
-  convertPrintAt(harness.run.lineContext);
-  return {line.converted, line.statement};
-}
+// The conversion as a plain function: the dispatch relies on what it keeps in front, what it
+// counts and that a missing comma ends the run without a report entry.
+TEST(ConvertPrintAt, GivesTheTextInFrontTheNewStatementAndItsFailure) {
+  Text out;
+  const ConversionResult converted = convertPrintAt("THEN PRINT@45,A$:", 5, out);
+  EXPECT_EQ(converted.keptInFront, 5u);
+  EXPECT_TRUE(converted.rewritten);
+  EXPECT_EQ(converted.count, 1);
+  EXPECT_TRUE(converted.reason.empty());
+  EXPECT_EQ(out, "LOCATE5,1:PRINTA$:");
 
-TEST(ConvertPrintAt, ReadingOnGivesWhatThePlainWayGives) {
-  const std::string_view fronts[] = {"", "THEN ", " ", "ELSE  "};
-  const std::string_view keywords[] = {"PRINT@", "PRINT @", "print@"};
-  const std::string_view positions[] = {
-      "0",        "7",    "42",   "315",  "0000042", "12345678",   "9999999",
-      "1E3",      "&H10", "12.5", " 42",  "J*40+N",  "(R-1)*40+C", "A(I,J)",
-      "FNA(1,2)", "\xC1", "X^2",  "A\\B", "-5",      "",           "0123456789012345678"};
-  const std::string_view lists[] = {"\"HELLO\"", "\"\"",   "X;Y",   "  A$",    "\"A\"\"B\"",
-                                    "",          "\"\"\"", "1,2,3", "CHR$(34)"};
-  TestRandom next(3);
-  for (int round = 0; round < 3000; ++round) {
-    std::string piece(fronts[next() % std::size(fronts)]);
-    piece += keywords[next() % std::size(keywords)];
-    piece += positions[next() % std::size(positions)];
-    piece += ',';
-    // Lists of every length around the sixteen-byte steps.
-    const std::size_t listLength = next() % 40;
-    std::string list;
-    while (list.size() < listLength) list += lists[next() % std::size(lists)];
-    piece += list;
-    SCOPED_TRACE(visible(piece));
-    const DirectResult plain = convertDirectly(piece, 0);
-    for (const std::size_t room : {std::size_t{16}, std::size_t{40}, std::size_t{100}}) {
-      ASSERT_EQ(convertDirectly(piece, room), plain) << "with " << room << " bytes after";
-    }
-  }
+  const ConversionResult failed = convertPrintAt("PRINT@45", 0, out);
+  EXPECT_FALSE(failed.rewritten);
+  EXPECT_EQ(failed.count, 0);
+  EXPECT_TRUE(failed.endsRun);
+  EXPECT_EQ(failed.reason, kNoCommaMessage);
 }
 
 // ---------------------------------------------------------------------------------------------

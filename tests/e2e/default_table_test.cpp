@@ -8,7 +8,7 @@
 #include <string>
 
 #include "e2e/e2e_support.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rivlet::e2e {
 namespace {

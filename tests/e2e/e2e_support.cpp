@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rivlet::e2e {
 

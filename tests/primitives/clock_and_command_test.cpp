@@ -7,7 +7,7 @@
 #include "primitives/clock_text.h"
 #include "primitives/command_tail.h"
 #include "primitives/fault.h"
-#include "primitives/memory_platform.h"
+#include "support/memory_platform.h"
 
 namespace rivlet {
 namespace {

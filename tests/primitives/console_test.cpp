@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "primitives/memory_platform.h"
-#include "test_support.h"
+#include "support/memory_platform.h"
+#include "support/test_support.h"
 
 namespace rivlet {
 namespace {
@@ -118,33 +118,6 @@ TEST(Console, FlushHandsOverAllBytes) {
     }
     // Whatever is left is handed over when the console goes.
     EXPECT_TRUE(device.text == expected);
-  }
-}
-
-// Line numbers followed by bytes that may be read are stored eight bytes at once: the bytes
-// handed over, across the buffer's end too, and the column are those of the plain way.
-TEST(Console, ProgressNumbersReadingOnShowTheSame) {
-  for (const bool interactive : {false, true}) {
-    SCOPED_TRACE(interactive ? "terminal" : "not a terminal");
-    std::string plain;
-    std::string readingOn;
-    for (const bool readOn : {false, true}) {
-      MemoryConsoleDevice device(interactive);
-      FixedClock clock;
-      Console console(device, clock);
-      for (int i = 0; i < 30000; ++i) {
-        // The number, then bytes that must never be shown.
-        const std::string line = std::to_string(i % 100000 * 7) + " XXXXXXXX";
-        const std::string_view number = std::string_view(line).substr(0, line.find(' '));
-        console.showAtLineStart(number, readOn ? line.size() - number.size() : 0);
-        if (i % 997 == 0) console.consoleWrite("|");  // so that the buffer's end moves
-      }
-      console.showAtLineStart("");
-      console.tabTo(3);
-      console.flush();
-      (readOn ? readingOn : plain) = device.text;
-    }
-    EXPECT_TRUE(readingOn == plain) << readingOn.size() << " against " << plain.size();
   }
 }
 

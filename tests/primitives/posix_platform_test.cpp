@@ -14,7 +14,7 @@
 
 #include "primitives/fault.h"
 #include "primitives/text_files.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rivlet {
 namespace {

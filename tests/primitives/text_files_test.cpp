@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "primitives/fault.h"
-#include "primitives/memory_platform.h"
-#include "test_support.h"
+#include "support/memory_platform.h"
+#include "support/test_support.h"
 
 namespace rivlet {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 using testing::faultCodeOf;
 using testing::visible;
 
-constexpr std::size_t kChunk = 262144;  // the size of one read of the file's bytes
+constexpr std::size_t kChunk = TextFiles::kReadChunk;
 
 std::string showLines(const std::vector<std::string>& lines) {
   std::string out;
@@ -285,32 +285,6 @@ struct InputIn {
   TrickleFileSystem trickle;
   FileSystem& fs;
 };
-
-// Every view, also of a line gathered across reads and of the last line, may be read on for
-// kReadableAfterLine bytes; the sanitizer build tells when it may not.
-TEST(ReadLine, EveryLineViewMayBeReadOnPastItsEnd) {
-  // A line that ends a few bytes before the first read's end, one gathered across two reads,
-  // one longer than a read, an empty one and a last one without a line end.
-  const std::string bytes = "10 " + std::string(kChunk - 15, 'x') + "\r\n20 " +
-                            std::string(kChunk - 3, 'w') + "\r\n" + std::string(kChunk + 7, 'y') +
-                            "\n30 B\r\n\r\n" + std::string(kChunk - 9, 'z');
-  for (const std::size_t piece : {std::size_t{0}, std::size_t{7}}) {
-    SCOPED_TRACE(piece == 0 ? "whole reads" : "reads of 7 bytes");
-    InputIn input(bytes, piece);
-    TextFiles files(input.fs);
-    files.openForReading("IN", 1);
-    std::string_view line;
-    std::size_t lines = 0;
-    while (files.readLineViewIfAny(1, line)) {
-      ++lines;
-      // The reads themselves are the test; their values do not matter.
-      for (std::size_t i = 0; i < TextFiles::kReadableAfterLine; ++i) {
-        [[maybe_unused]] volatile char after = line.data()[line.size() + i];
-      }
-    }
-    EXPECT_EQ(lines, 6u);
-  }
-}
 
 // A line read while the buffer's fill count stays as it was lies in the read buffer, with its
 // bytes; the count rises once for each read of the input.
@@ -811,22 +785,15 @@ class RecordingFileSystem final : public FileSystem {
 // Whatever the lengths of the lines and however they are written, the buffer goes to the file
 // full: every write but the last is of the buffer's size.
 TEST(WriteText, EveryWriteButTheLastIsOfAWholeBuffer) {
-  constexpr std::size_t kBuffer = 262144;  // what a file written to holds before it is written
+  constexpr std::size_t kBuffer = TextFiles::kWriteChunk;
   RecordingFileSystem fs;
   TextFiles files(fs);
   files.openForWriting("OUT", 1);
-  const std::string pad(TextFiles::kReadableAfterLine, '.');
   std::string expected;
   for (int i = 0; expected.size() < 5 * kBuffer + 777; ++i) {
     const std::string text =
         std::to_string(i) + std::string(static_cast<std::size_t>(i % 211), 'T');
-    switch (i % 4) {
-      case 0: {
-        const std::string storage = text + pad;
-        files.writeLine(1, std::string_view(storage).substr(0, text.size()),
-                        TextFiles::kReadableAfterLine);
-        break;
-      }
+    switch (i % 3) {
       case 1:
         files.writeText(1, text);
         files.endLine(1);
@@ -839,7 +806,7 @@ TEST(WriteText, EveryWriteButTheLastIsOfAWholeBuffer) {
         files.writeLine(1, text);
         break;
     }
-    expected += text + (i % 4 == 2 ? " -- entry" : "") + "\r\n";
+    expected += text + (i % 3 == 2 ? " -- entry" : "") + "\r\n";
   }
   files.closeFile(1);
   EXPECT_TRUE(fs.contents == expected)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "primitives/fault.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rivlet {
 namespace {

@@ -1,13 +1,13 @@
 // Whole runs in memory: the same code as the program, with failing files injected.
 
-#include "run/in_memory_run.h"
+#include "support/in_memory_run.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "primitives/fault.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rivlet {
 namespace {

@@ -8,25 +8,14 @@
 #include <vector>
 
 #include "primitives/fault.h"
-#include "primitives/memory_platform.h"
+#include "support/memory_platform.h"
 #include "primitives/text_files.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rivlet {
 namespace {
 
 using testing::visible;
-
-/// Lets the run go on after a file that is not found, as the run's trap does at the table's
-/// first load, and records every fault it is asked about.
-class RecordingResumption final : public FaultResumption {
- public:
-  bool resumes(const Fault& fault) override {
-    codes.push_back(fault.code());
-    return fault.code() == fault_code::kFileNotFound;
-  }
-  std::vector<int> codes;
-};
 
 /// An address table over NEC100.DAT in memory; no file at all for std::nullopt.
 struct TableOver {
@@ -36,8 +25,9 @@ struct TableOver {
   MemoryFileSystem fs;
   TextFiles files{fs};
   Whole checkpoint = 0;
-  RecordingResumption resumption;
-  AddressTable table{files, checkpoint, resumption};
+  AddressTable table{files, checkpoint};
+
+  Number necOf(Number m100) { return testing::necOf(table.lookupAddress(m100)); }
 
   /// The fault code of a lookup, 0 when it gave an answer.
   int faultOf(Number m100) {
@@ -134,8 +124,8 @@ TEST(LookupAddress, PairsAsTheLinesOfTheFileGiveThem) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.name) + ": «" + visible(row.file) + "»");
     TableOver t(row.file);
-    EXPECT_EQ(t.table.lookupAddress(row.m100), row.nec);
-    EXPECT_TRUE(t.resumption.codes.empty());
+    EXPECT_EQ(t.necOf(row.m100), row.nec);
+    EXPECT_FALSE(t.table.missing());
   }
 }
 
@@ -146,10 +136,14 @@ TEST(LookupAddress, EveryLookupSetsTheCheckpointTo200) {
     t.table.lookupAddress(m100);
     EXPECT_EQ(t.checkpoint, 200);
   }
+  // The lookup that finds the file missing sets it too; later ones look nothing up.
   TableOver missing(std::nullopt);
   missing.checkpoint = 85;
   missing.table.lookupAddress(1);
   EXPECT_EQ(missing.checkpoint, 200);
+  missing.checkpoint = 85;
+  missing.table.lookupAddress(1);
+  EXPECT_EQ(missing.checkpoint, 85);
   TableOver empty("");
   empty.checkpoint = 85;
   EXPECT_EQ(empty.faultOf(1), 62);
@@ -158,36 +152,50 @@ TEST(LookupAddress, EveryLookupSetsTheCheckpointTo200) {
 
 TEST(LookupAddress, FileIsReadOnceAndClosed) {
   TableOver t("100,200\r\n300,400\r\n");
-  EXPECT_EQ(t.table.lookupAddress(100), 200);
+  EXPECT_EQ(t.necOf(100), 200);
   EXPECT_FALSE(t.files.isOpen(kTableFileNumber));
   // The rows stay as loaded: a changed or vanished file is not read again.
   t.fs.find("NEC100.DAT")->data = "100,999\r\n300,999\r\n";
-  EXPECT_EQ(t.table.lookupAddress(100), 200);
+  EXPECT_EQ(t.necOf(100), 200);
   t.fs.find("NEC100.DAT")->openReadFault = 53;
-  EXPECT_EQ(t.table.lookupAddress(300), 400);
-  EXPECT_TRUE(t.resumption.codes.empty());
+  EXPECT_EQ(t.necOf(300), 400);
+  EXPECT_FALSE(t.table.missing());
 }
 
 TEST(LookupAddress, SingleLineFileAnswersEveryLookup) {
   TableOver t("100,200,only\r\n");
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(t.table.lookupAddress(100), 200);
-    EXPECT_EQ(t.table.lookupAddress(0), -1);
-    EXPECT_EQ(t.table.lookupAddress(200), -1);
+    EXPECT_EQ(t.necOf(100), 200);
+    EXPECT_EQ(t.necOf(0), -1);
+    EXPECT_EQ(t.necOf(200), -1);
     EXPECT_FALSE(t.files.isOpen(kTableFileNumber));
   }
-  EXPECT_TRUE(t.resumption.codes.empty());
+  EXPECT_FALSE(t.table.missing());
 }
 
-TEST(LookupAddress, MissingFileAsksTheResumptionEachTimeAndGivesMinusOne) {
+TEST(LookupAddress, AMissingFileAnswersNoTableFromItsFirstLookupOn) {
+  using Kind = AddressAnswer::Kind;
   TableOver t(std::nullopt);
-  EXPECT_EQ(t.table.lookupAddress(100), -1);
-  EXPECT_EQ(t.resumption.codes, std::vector<int>{53});
+  EXPECT_FALSE(t.table.missing());
+  EXPECT_EQ(t.table.lookupAddress(100).kind, Kind::kTableMissing);
+  EXPECT_TRUE(t.table.missing());
   EXPECT_FALSE(t.files.isOpen(kTableFileNumber));
-  EXPECT_EQ(t.table.lookupAddress(0), -1);
-  EXPECT_EQ(t.resumption.codes, (std::vector<int>{53, 53}));
+  // Once missing, it stays missing: a file that turns up later is not read.
+  t.fs.add("NEC100.DAT", "100,200\r\n");
+  EXPECT_EQ(t.table.lookupAddress(100).kind, Kind::kTableMissing);
   EXPECT_FALSE(t.table.loaded());
+  // Marked missing at the start-up check: no lookup opens the file.
+  TableOver marked("100,200\r\n");
+  marked.table.markMissing();
+  EXPECT_EQ(marked.table.lookupAddress(100).kind, Kind::kTableMissing);
+  EXPECT_FALSE(marked.table.loaded());
+}
+
+TEST(LookupAddress, APairToMinusOneIsNoPair) {
+  TableOver t("100,-1\r\n200,300\r\n");
+  EXPECT_EQ(t.table.lookupAddress(100).kind, AddressAnswer::Kind::kNotFound);
+  EXPECT_EQ(t.necOf(200), 300);
 }
 
 TEST(LookupAddress, OtherOpenFaultsTravelOn) {
@@ -196,7 +204,7 @@ TEST(LookupAddress, OtherOpenFaultsTravelOn) {
     TableOver t("100,200\r\n");
     t.fs.find("NEC100.DAT")->openReadFault = code;
     EXPECT_EQ(t.faultOf(100), code);
-    EXPECT_EQ(t.resumption.codes, std::vector<int>{code});
+    EXPECT_FALSE(t.table.missing());
     EXPECT_EQ(t.checkpoint, 200);
   }
 }
@@ -238,14 +246,14 @@ TEST(LookupAddress, ThousandLinesLoadAndMoreAreFault9) {
 
 TEST(LookupAddress, ThousandRowsAnswerForFirstMiddleAndLastPair) {
   TableOver t(dataLines(1000));
-  EXPECT_EQ(t.table.lookupAddress(1), 20000);
+  EXPECT_EQ(t.necOf(1), 20000);
   EXPECT_EQ(t.table.lastRow(), 999);
-  EXPECT_EQ(t.table.lookupAddress(5001), 20500);
-  EXPECT_EQ(t.table.lookupAddress(9991), 20999);
-  EXPECT_EQ(t.table.lookupAddress(9990), -1);
-  EXPECT_EQ(t.table.lookupAddress(10001), -1);
-  EXPECT_EQ(t.table.lookupAddress(0), -1);
-  EXPECT_EQ(t.table.lookupAddress(-1), -1);  // the end mark is never found
+  EXPECT_EQ(t.necOf(5001), 20500);
+  EXPECT_EQ(t.necOf(9991), 20999);
+  EXPECT_EQ(t.necOf(9990), -1);
+  EXPECT_EQ(t.necOf(10001), -1);
+  EXPECT_EQ(t.necOf(0), -1);
+  EXPECT_EQ(t.necOf(-1), -1);  // the end mark is never found
 }
 
 TEST(LookupAddress, FileWithoutAnyLineIsFault62) {
@@ -255,7 +263,7 @@ TEST(LookupAddress, FileWithoutAnyLineIsFault62) {
     SCOPED_TRACE("«" + visible(file) + "»");
     TableOver t(file);
     EXPECT_EQ(t.faultOf(100), 62);
-    EXPECT_TRUE(t.resumption.codes.empty());
+    EXPECT_FALSE(t.table.missing());
   }
 }
 
@@ -282,7 +290,7 @@ TEST(LookupAddress, TooLongHexadecimalValueInAFieldIsFault6) {
     EXPECT_EQ(t.faultOf(100), row.fault);
   }
   TableOver sixteen("&HFFFFFFFFFFFFFFFF,5\r\n");
-  EXPECT_EQ(sixteen.table.lookupAddress(-1), 5);
+  EXPECT_EQ(sixteen.necOf(-1), 5);
 }
 
 }  // namespace

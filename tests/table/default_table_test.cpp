@@ -10,20 +10,15 @@
 #include <vector>
 
 #include "primitives/fault.h"
-#include "primitives/memory_platform.h"
+#include "support/memory_platform.h"
 #include "primitives/text_files.h"
 #include "table/address_table.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rivlet {
 namespace {
 
 namespace fs = std::filesystem;
-
-class NeverResumes final : public FaultResumption {
- public:
-  bool resumes(const Fault&) override { return false; }
-};
 
 struct DefaultTable {
   DefaultTable() {
@@ -33,8 +28,7 @@ struct DefaultTable {
   MemoryFileSystem fileSystem;
   TextFiles files{fileSystem};
   Whole checkpoint = 0;
-  NeverResumes resumption;
-  AddressTable table{files, checkpoint, resumption};
+  AddressTable table{files, checkpoint};
 };
 
 TEST(DefaultTable, LoadsWithRoomForTheUsersOwnPairs) {
@@ -44,10 +38,10 @@ TEST(DefaultTable, LoadsWithRoomForTheUsersOwnPairs) {
   EXPECT_LT(t.table.lastRow() + 1, 500) << "lines in the file";
   const std::string bytes = *t.fileSystem.contents("NEC100.DAT");
   EXPECT_TRUE(bytes.starts_with(";")) << "the file opens with its explanation";
-  EXPECT_EQ(t.table.lookupAddress(16959), 17006);  // stop auto-scroll
-  EXPECT_EQ(t.table.lookupAddress(62964), 62340);  // the memory top HIMEM reads
+  EXPECT_EQ(testing::necOf(t.table.lookupAddress(16959)), 17006);  // stop auto-scroll
+  EXPECT_EQ(testing::necOf(t.table.lookupAddress(62964)), 62340);  // the memory top HIMEM reads
   // The comment lines hold no pair, so no run of zeros is ever rewritten.
-  EXPECT_EQ(t.table.lookupAddress(0), -1);
+  EXPECT_EQ(testing::necOf(t.table.lookupAddress(0)), -1);
 }
 
 TEST(DefaultTable, HoldsEveryPairOnWhichBothSourcesAgree) {
@@ -67,7 +61,7 @@ TEST(DefaultTable, HoldsEveryPairOnWhichBothSourcesAgree) {
     ++agreed;
     const Number m100 = std::stof(fields[0]);
     const Number nec = std::stof(fields[1]);
-    EXPECT_EQ(t.table.lookupAddress(m100), nec) << row;
+    EXPECT_EQ(testing::necOf(t.table.lookupAddress(m100)), nec) << row;
   }
   EXPECT_EQ(agreed, 210);
 }

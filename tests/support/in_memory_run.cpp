@@ -1,4 +1,4 @@
-#include "run/in_memory_run.h"
+#include "support/in_memory_run.h"
 
 #include "run/run.h"
 

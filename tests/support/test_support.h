@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "primitives/fault.h"
+#include "table/address_table.h"
 
 namespace rivlet::testing {
 
@@ -21,6 +22,9 @@ int faultCodeOf(const auto& operation) {
   }
   return 0;
 }
+
+/// The NEC address of a lookup's answer, -1 when it found none (for any reason).
+inline Number necOf(const AddressAnswer& answer) { return answer.found() ? answer.nec : -1; }
 
 /// Control bytes made visible, so that a mismatch shows its CRs, LFs and bells.
 std::string visible(std::string_view bytes);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "primitives/memory_platform.h"
+#include "support/memory_platform.h"
 
 namespace rivlet {
 

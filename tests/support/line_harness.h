@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "analysis/line_intake.h"
-#include "primitives/memory_platform.h"
+#include "support/memory_platform.h"
 #include "run/conversion_run.h"
 
 namespace rivlet::testing {
@@ -16,12 +16,13 @@ class LineHarness {
  public:
   static constexpr const char* kReportName = "TEST.RPT";
 
-  /// With NEC100.DAT holding `table`, or without NEC100.DAT (and `tableMissing` set) when none.
+  /// With NEC100.DAT holding `table`, or without NEC100.DAT (and the table marked missing)
+  /// when none.
   explicit LineHarness(std::optional<std::string> table = std::nullopt) {
     if (table) {
       files.add("NEC100.DAT", *table);
     } else {
-      run.tableMissing = true;
+      run.table.markMissing();
     }
     run.files.openForWriting(kReportName, kReportFileNumber);
   }

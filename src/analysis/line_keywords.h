@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "rules/rules.h"
+#include "scan/keyword_scanner.h"
+
+namespace rivlet {
+
+using scan::KeywordPlace;
+
+/// The scanner of the rules' keywords; a keyword's id is its index in
+/// `rules::kScannedKeywords`.
+inline constexpr scan::KeywordScanner kLineScanner{rules::kScannedKeywords};
+
+static_assert(scan::KeywordScanner::refusal(rules::kScannedKeywords).empty(),
+              "the scanner refuses a keyword of the rules: see KeywordScanner::refusal");
+static_assert(
+    [] {
+      for (const std::string_view keyword : rules::kScannedKeywords) {
+        for (const char c : keyword) {
+          if (c == '\r' || c == '\n' || c == '\x1a') return false;
+        }
+      }
+      return true;
+    }(),
+    "a keyword holding a line end would be found across two lines of a block: leave it out");
+
+/// A set of keyword ids.
+class KeywordSet {
+ public:
+  constexpr bool contains(std::size_t id) const { return ((bits_ >> id) & 1) != 0; }
+  constexpr bool containsAny(KeywordSet other) const { return (bits_ & other.bits_) != 0; }
+  constexpr bool empty() const { return bits_ == 0; }
+  constexpr void add(std::size_t id) { bits_ |= std::uint64_t{1} << id; }
+  constexpr void addAll(KeywordSet other) { bits_ |= other.bits_; }
+
+ private:
+  std::uint64_t bits_ = 0;
+};
+static_assert(rules::kScannedKeywords.size() <= 64,
+              "more scanned keywords than KeywordSet has bits: widen KeywordSet");
+
+/// The set of the given keyword texts (empty texts are skipped); a text that is not a scanned
+/// keyword fails to compile where it is constant.
+constexpr KeywordSet keywordSetOf(std::initializer_list<std::string_view> texts) {
+  KeywordSet set;
+  for (const std::string_view text : texts) {
+    if (!text.empty()) set.add(rules::keywordId(text));
+  }
+  return set;
+}
+
+/// The keywords that stand at `places`.
+KeywordSet keywordsAt(std::span<const KeywordPlace> places);
+
+/// The keyword places of the lines of a block of text (the read buffer the lines come from),
+/// found in one scan of the block and handed out line by line; a line that does not lie in the
+/// block is scanned on its own.
+class BlockPlaces {
+ public:
+  /// Scans `block`, whose bytes must stay as they are while its lines are asked for.
+  void scanBlock(std::string_view block);
+  /// Forgets the block: every line is scanned on its own.
+  void forget();
+  /// The places of `line`, positions counted from its start. Lines of the block are best asked
+  /// for in order: each is then found where the one before it ended.
+  std::span<const KeywordPlace> placesOf(std::string_view line) {
+    // The usual line: in the block, asked for in order, and no place of the block before its
+    // end.
+    const auto at = reinterpret_cast<std::uintptr_t>(line.data());
+    const auto begin = reinterpret_cast<std::uintptr_t>(block_.data());
+    if (block_.data() != nullptr && at >= begin && at + line.size() <= begin + block_.size()) {
+      const std::size_t start = at - begin;
+      const bool inOrder = next_ == 0 || blockPlaces_[next_ - 1].position < start;
+      const bool noneBefore =
+          next_ == blockPlaces_.size() || blockPlaces_[next_].position >= start + line.size();
+      if (inOrder && noneBefore) return {};
+      return placesInBlock(start, line.size());
+    }
+    return placesFound(line);
+  }
+
+ private:
+  std::span<const KeywordPlace> placesInBlock(std::size_t start, std::size_t size);
+  std::span<const KeywordPlace> placesFound(std::string_view line);
+
+  std::string_view block_;
+  std::vector<KeywordPlace> blockPlaces_;
+  std::size_t next_ = 0;  // the first place of the block not yet handed out
+  std::vector<KeywordPlace> linePlaces_;
+};
+
+}  // namespace rivlet

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace rivlet {
+
+// The reasons of the report's failure entries; each begins with its own blank and dashes.
+inline constexpr std::string_view kAddressNotFound = " -- Translated address could not be found.";
+inline constexpr std::string_view kNoTable = " -- Can't translate, no translation table exists!";
+inline constexpr std::string_view kTooManyArguments = " -- Too many arguments, can't translate.";
+/// Not a report entry: shown on the console, and the run is aborted.
+inline constexpr std::string_view kNoCommaMessage = "ERROR: Improper PRINT@ format!  No comma.";
+
+/// What a conversion made of one statement piece. The conversion only works out the text; the
+/// dispatch puts it into the converted line, raises the count and writes the report entry.
+struct ConversionResult {
+  /// The piece's first bytes, which stay in front of the new statement as they are ("THEN ",
+  /// the blank after a colon, the RE of RECALL). Only with `rewritten`.
+  std::size_t keptInFront = 0;
+  /// The new statement stands in the conversion's output text; otherwise the piece stays as
+  /// it was.
+  bool rewritten = false;
+  /// Successful conversions to count.
+  int count = 0;
+  /// Why the statement could not be converted; empty when nothing failed.
+  std::string_view reason;
+  /// The statement as the failure entry shows it: a stretch of the piece.
+  std::string_view reported;
+  /// The failure ends the run: the line and the reason go to the console, and the run is
+  /// aborted.
+  bool endsRun = false;
+};
+
+/// The statement rewritten into the output text behind its first `keptInFront` bytes, and
+/// counted `count` times.
+constexpr ConversionResult converted(int count, std::size_t keptInFront = 0) {
+  ConversionResult result;
+  result.keptInFront = keptInFront;
+  result.rewritten = true;
+  result.count = count;
+  return result;
+}
+
+/// The statement left as it was, with a failure entry showing `reported`.
+constexpr ConversionResult unconverted(std::string_view reported, std::string_view reason) {
+  ConversionResult result;
+  result.reason = reason;
+  result.reported = reported;
+  return result;
+}
+
+/// A failure that ends the run.
+constexpr ConversionResult endingTheRun(std::string_view reason) {
+  ConversionResult result;
+  result.reason = reason;
+  result.endsRun = true;
+  return result;
+}
+
+}  // namespace rivlet

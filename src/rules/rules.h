@@ -1,0 +1,144 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace rivlet::rules {
+
+// Every keyword the converter looks for, with what finding it does. The line scan's keyword
+// list, the dispatch, the investigation section, the enhancement scan and the piece cutter all
+// read these tables; nothing else in the program holds a keyword text.
+//
+// Keywords are found as plain text in the upper-case copy of a line: inside strings, remarks
+// and longer words too ("RECALL" holds CALL). So they are written in capitals here.
+
+/// The conversion a dispatch row calls.
+enum class Conversion { kPrintAt, kPoke, kPeek, kHimem, kCall };
+
+/// A row of the dispatch: the keyword searched for in the upper-case copy of a piece, a second
+/// form tried only when the first is absent, and the conversion called when either is there.
+struct DispatchRow {
+  std::string_view keyword;
+  std::string_view alternative;  // empty when the row has one form
+  Conversion conversion;
+};
+
+/// Tried in this order, each at most once per piece, each on the piece as the earlier rows
+/// left it. The order decides what is converted twice: the text PRINT@ writes is offered to
+/// the later rows, but the PEEKs written for HIMEM and the POKEs written for CALL are never
+/// translated (HIMEM comes after PEEK, CALL last).
+inline constexpr auto kDispatchRows = std::to_array<DispatchRow>({
+    {"PRINT@", "PRINT @", Conversion::kPrintAt},
+    {"POKE", "", Conversion::kPoke},
+    {"PEEK", "", Conversion::kPeek},
+    {"HIMEM", "", Conversion::kHimem},
+    {"CALL", "", Conversion::kCall},
+});
+
+/// The dispatch row that calls `conversion`.
+constexpr const DispatchRow& dispatchRowOf(Conversion conversion) {
+  for (const DispatchRow& row : kDispatchRows) {
+    if (row.conversion == conversion) return row;
+  }
+  throw "a conversion without a dispatch row";
+}
+
+/// A row of the investigation section: up to two search texts and the note they give.
+struct InvestigationRow {
+  std::string_view search;
+  std::string_view alternative;  // empty when the row has one search text
+  std::string_view note;
+};
+
+/// Tested on every numbered line; a row notes once per line, wherever its text stands, and the
+/// notes keep this order, not the order in the line.
+inline constexpr auto kInvestigationRows = std::to_array<InvestigationRow>({
+    {"MDM:", "", "MDM:"},
+    {"COM:", "", "COM: (investigate stat setting)"},
+    {"VARPTR", "", "VARPTR"},
+    {"KEYOFF", "KEY OFF", "KEY OFF"},
+    {"KEYON", "KEY ON", "KEY ON"},
+    {"ONKEY", "ON KEY", "ON KEY GOSUB"},
+    {"MID$", "", "MID$ (check for usage as an assignment)"},
+    {"LOADM", "", "LOADM"},
+    {"SAVEM", "", "SAVEM"},
+    {"MAXRAM", "", "MAXRAM"},
+});
+
+/// Any LINE asks for VORSET.CO: LINE INPUT and OUTLINE too.
+inline constexpr std::string_view kLineStatement = "LINE";
+/// A CHR$ whose argument reads as a number above 127 asks for ZELTRA.CO.
+inline constexpr std::string_view kCharCode = "CHR$";
+
+/// A piece ends after a colon, and just before these words in capitals only ("if a then poke"
+/// is one piece); the first character of a piece is always taken, so a piece may begin with
+/// one of them.
+inline constexpr char kPieceSeparator = ':';
+inline constexpr auto kPieceEnds = std::to_array<std::string_view>({"THEN", "ELSE"});
+
+// ---------------------------------------------------------------------------------------------
+// Derived from the tables above
+
+namespace detail {
+
+inline constexpr std::size_t kAllTextCount =
+    2 * kDispatchRows.size() + 2 * kInvestigationRows.size() + 2;
+
+constexpr std::array<std::string_view, kAllTextCount> allTexts() {
+  std::array<std::string_view, kAllTextCount> texts{};
+  std::size_t n = 0;
+  for (const DispatchRow& row : kDispatchRows) {
+    texts[n++] = row.keyword;
+    texts[n++] = row.alternative;
+  }
+  for (const InvestigationRow& row : kInvestigationRows) {
+    texts[n++] = row.search;
+    texts[n++] = row.alternative;
+  }
+  texts[n++] = kLineStatement;
+  texts[n++] = kCharCode;
+  return texts;
+}
+
+constexpr bool seenBefore(const std::array<std::string_view, kAllTextCount>& texts,
+                          std::size_t i) {
+  for (std::size_t j = 0; j < i; ++j) {
+    if (texts[j] == texts[i]) return true;
+  }
+  return false;
+}
+
+constexpr std::size_t distinctTextCount() {
+  const auto texts = allTexts();
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!texts[i].empty() && !seenBefore(texts, i)) ++count;
+  }
+  return count;
+}
+
+}  // namespace detail
+
+/// What the line scan looks for: each text of the dispatch, investigation and enhancement
+/// tables once, in table order. A keyword's index here is its id. The piece ends are not among
+/// them: the piece cutter finds them itself, in capitals only.
+inline constexpr auto kScannedKeywords = [] {
+  const auto texts = detail::allTexts();
+  std::array<std::string_view, detail::distinctTextCount()> keywords{};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!texts[i].empty() && !detail::seenBefore(texts, i)) keywords[n++] = texts[i];
+  }
+  return keywords;
+}();
+
+/// The id of a scanned keyword; a text that is none fails to compile where it is constant.
+constexpr std::size_t keywordId(std::string_view text) {
+  for (std::size_t i = 0; i < kScannedKeywords.size(); ++i) {
+    if (kScannedKeywords[i] == text) return i;
+  }
+  throw "not a scanned keyword";
+}
+
+}  // namespace rivlet::rules
