@@ -78,6 +78,24 @@ make_listing "$listing_small" "$lines_small" & pids+=($!)
 for rows in 1 100 1000; do
   [[ -f $data/T$rows.DAT ]] || python3 "$generator" --table "$data/T$rows.DAT" --rows "$rows"
 done
+# One line: a keyword after a megabyte (or two) of pieces that hold none, each of which the
+# converter must cut and pass over.
+long_pieces=(THEN ELSE COLON)
+make_long_line() { # FILE PIECE MEGABYTES
+  [[ -f $1 ]] && return 0
+  python3 -c '
+import sys
+piece = {"COLON": ":"}.get(sys.argv[1], sys.argv[1])
+count = int(sys.argv[2]) * (1 << 20) // len(piece)
+sys.stdout.write("10 " + piece * count + "HIMEM\r\n")
+' "$2" "$3" >"$1.part"
+  mv "$1.part" "$1"
+}
+for piece in "${long_pieces[@]}"; do
+  for mb in 1 2; do
+    make_long_line "$data/L${piece}${mb}M.BA" "$piece" "$mb"
+  done
+done
 for pid in "${pids[@]}"; do
   wait "$pid" || fail "generating a listing failed"
 done
@@ -93,6 +111,9 @@ for rows in 1 100 1000; do
   ln -sf "$listing_1x" "$folder/L1X.BA"
   ln -sf "$listing_10x" "$folder/L10X.BA"
   ln -sf "$listing_small" "$folder/L10K.BA"
+  for piece in "${long_pieces[@]}"; do
+    ln -sf "$data/L${piece}1M.BA" "$data/L${piece}2M.BA" "$folder/"
+  done
 done
 # shellcheck disable=SC2317 # called by the EXIT trap
 cleanup() {
@@ -184,6 +205,9 @@ for rows in 1 100 1000; do
   check_conversion "$run/t$rows" L1X.BA OUT1X.NEC "$lines_1x"
 done
 check_conversion "$run/t100" L10K.BA OUT10K.NEC "$lines_small"
+for piece in "${long_pieces[@]}"; do
+  check_conversion "$run/t100" "L${piece}1M.BA" OUTLONG.NEC 1
+done
 
 echo "Timing (medians of $reps rounds, the 10 KB listing of $small_reps; the commands take turns) ..."
 jobs_large=$run/jobs-large.txt
@@ -209,10 +233,19 @@ jobs_small=$run/jobs-small.txt
 # system may first have to finish writing out.
 jobs_over=$run/jobs-over.txt
 job over /dev/null /dev/null - "$run/t100/rivlet" L1X.BA OUT1X.NEC >"$jobs_over"
+jobs_long=$run/jobs-long.txt
+for piece in "${long_pieces[@]}"; do
+  for mb in 1 2; do
+    job "long_${piece}_$mb" /dev/null /dev/null "$(outputs "$run/t100" OUTLONG.NEC)" \
+      "$run/t100/rivlet" "L${piece}${mb}M.BA" OUTLONG.NEC
+  done
+done >"$jobs_long"
 timed_jobs "$jobs_large" "$reps"
 timed_jobs "$jobs_small" "$small_reps"
 timed_jobs "$jobs_over" "$reps"
-for name in rivlet sed tr cat 10x rows1 rows1000 small cat_small over; do
+timed_jobs "$jobs_long" "$reps"
+for name in rivlet sed tr cat 10x rows1 rows1000 small cat_small over \
+  long_{THEN,ELSE,COLON}_{1,2}; do
   var=t_$name
   [[ -n ${!var:-} ]] || fail "the timer gave no figure for $name"
 done
@@ -240,6 +273,17 @@ row "rivlet 1x, 1000-row table" "$t_rows1000" "$size_1x"
 row "rivlet 10 KB listing" "$t_small" "$size_small"
 row "cat 10 KB listing" "$t_cat_small" "$size_small"
 row "rivlet 1x over its last target (info)" "$t_over" "$size_1x"
+echo
+echo "One line, HIMEM after pieces that hold no keyword:"
+long_worst=0
+for piece in "${long_pieces[@]}"; do
+  one=t_long_${piece}_1
+  two=t_long_${piece}_2
+  ratio=$(calc "${!two} / ${!one}")
+  holds "$ratio > $long_worst" && long_worst=$ratio
+  printf '  %-6s 1 MB %10s ms, 2 MB %10s ms, 2 MB / 1 MB %s\n' \
+    "$piece" "$(ms "${!one}")" "$(ms "${!two}")" "$ratio"
+done
 echo
 r_sed=$(calc "$t_rivlet / $t_sed")
 r_tr=$(calc "$t_rivlet / $t_tr")
@@ -283,6 +327,7 @@ goal "10x time <= 10.5 x 1x time     ($r_10x x)" "$t_10x <= 10.5 * $t_rivlet"
 goal "1000-row <= 1.2 x 1-row table  ($r_rows x)" "$t_rows1000 <= 1.2 * $t_rows1"
 goal "10 KB <= 2 x cat + 5 ms        ($(ms "$t_small") <= $(ms "$small_limit") ms)" \
   "$t_small <= $small_limit"
+goal "long lines: 2 MB <= 2.5 x 1 MB ($long_worst x at worst)" "$long_worst <= 2.5"
 echo
 if ((failed == 0)); then
   echo "All goals hold."

@@ -125,8 +125,9 @@ void dispatchStatement(LineContext& context, std::string_view piece, const Piece
   WorkLine& line = context.line;
   Text& statement = line.statement;
   statement.assign(piece);
-  // Until a conversion has rewritten the piece, what the line's scan found holds; after that
-  // the rewritten statement is searched again.
+  // Until a conversion has rewritten the piece, what the line's scan found holds; after each
+  // rewriting the new statement is searched again, so that a later row sees the text the
+  // earlier ones left.
   PieceKeywords searched;
   const PieceKeywords* found = &keywords;
   for (std::size_t r = 0; r < rules::kDispatchRows.size(); ++r) {
@@ -142,10 +143,10 @@ void dispatchStatement(LineContext& context, std::string_view piece, const Piece
     }
     Number& count = context.counters.of(conversion);
     for (int i = 0; i < result.count; ++i) raiseCount(count);
-    if (result.rewritten) {
-      line.converted.append(statement, 0, result.keptInFront);
-      statement.swap(context.scratch);
-    }
+    // A statement that stays as it was keeps its keywords where they were.
+    if (!result.rewritten) continue;
+    line.converted.append(statement, 0, result.keptInFront);
+    statement.swap(context.scratch);
     if (r + 1 < rules::kDispatchRows.size()) {
       searchStatement(context, searched);
       found = &searched;

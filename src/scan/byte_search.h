@@ -17,8 +17,8 @@ namespace rivlet::scan {
 /// none of them is there. Sixteen bytes at a time where the build has SSE2 (every x86-64
 /// machine), eight in one machine word otherwise; it reads only the `size` bytes.
 ///
-/// The reader finds every line end of a listing with it, and the piece cutter every colon:
-/// sixteen bytes at a time take 6 % off the time of converting a listing.
+/// The reader finds every line end of a listing with it: sixteen bytes at a time take 6 % off
+/// the time of converting a listing (the 1,000,000-line benchmark).
 template <std::size_t N>
 inline std::size_t findFirstOf(const char* data, std::size_t size,
                                const std::array<char, N>& wanted) {

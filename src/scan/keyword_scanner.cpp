@@ -104,8 +104,9 @@ template <typename Filter, typename Found>
   constexpr std::size_t kMostLeft = kStep + kLongest - 1;
   constexpr std::size_t kRead = std::max(kMostLeft / kFilterWidth * kFilterWidth + kFilterWidth + 1,
                                          kMostLeft - 1 + kLongest);
-  std::array<char, kLongest - 1 + kRead> window{};
+  std::array<char, kLongest - 1 + kRead> window;
   std::memcpy(window.data(), bytes + i - before, before + rest);
+  std::memset(window.data() + before + rest, 0, window.size() - before - rest);
   const char* const tail = window.data() + before;
   for (std::size_t j = 0; j < rest; j += kFilterWidth) {
     unsigned mask = filter(tail + j);

@@ -14,7 +14,7 @@
 namespace rivlet::testing {
 namespace {
 
-// The pieces `statementEnd` cuts from a line, from the character after its first blank on.
+// The pieces cut from a line, from the character after its first blank on.
 std::vector<std::string> piecesOf(std::string_view line) {
   std::vector<std::string> pieces;
   for (std::size_t first = line.find(' ') + 1; first < line.size();) {
@@ -123,6 +123,59 @@ TEST(NextStatement, SplitsAMegabyteOfColonsIntoOnePieceEach) {
   EXPECT_EQ(pieces, count);
 }
 
+// statementEnd finds cuts through other letters than the plain character loop: compare the two
+// on every text of up to six characters over the letters that matter.
+std::size_t referenceStatementEnd(std::string_view text, std::size_t first) {
+  std::size_t next = first;
+  while (next < text.size()) {
+    const char last = text[next++];
+    if (last == ':') break;
+    const std::string_view rest = text.substr(next);
+    if (rest.starts_with("ELSE") || rest.starts_with("THEN")) break;
+  }
+  return next;
+}
+
+TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
+  constexpr std::string_view kLetters = "THENLS:x";
+  std::string text;
+  for (std::size_t size = 1; size <= 6; ++size) {
+    std::size_t combinations = 1;
+    for (std::size_t i = 0; i < size; ++i) combinations *= kLetters.size();
+    text.assign(size, ' ');
+    for (std::size_t n = 0; n < combinations; ++n) {
+      std::size_t rest = n;
+      for (std::size_t i = 0; i < size; ++i) {
+        text[i] = kLetters[rest % kLetters.size()];
+        rest /= kLetters.size();
+      }
+      for (std::size_t first = 0; first < size; ++first) {
+        ASSERT_EQ(statementEnd(text, first), referenceStatementEnd(text, first))
+            << "«" << text << "» from " << first;
+      }
+    }
+  }
+  // Long texts take the sixteen-byte steps of the byte search.
+  const std::string longText = std::string(40, 'x') + "THEN" + std::string(20, 'H') + ":ELSE";
+  for (std::size_t first = 0; first < longText.size(); ++first) {
+    ASSERT_EQ(statementEnd(longText, first), referenceStatementEnd(longText, first)) << first;
+  }
+  // Cuts and colons on either side of the places where sixteen-byte stretches meet.
+  for (std::size_t at = 0; at < 40; ++at) {
+    for (const std::string_view cut : {":", "THEN", "ELSE", "THE", "ELS"}) {
+      std::string placed(40, 'x');
+      placed.replace(at, std::min(cut.size(), placed.size() - at),
+                     cut.substr(0, placed.size() - at));
+      for (std::size_t first = 0; first < placed.size(); ++first) {
+        ASSERT_EQ(statementEnd(placed, first), referenceStatementEnd(placed, first));
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines of many pieces
+
 TEST(NextStatement, ConvertsAMegabyteOfColonsAndOfThens) {
   const std::size_t count = 1 << 18;
   {
@@ -200,8 +253,8 @@ std::string convertedPieceByPiece(LineHarness& harness, const std::string& line)
   return out;
 }
 
-// A line passes over the pieces in front of the last colon before a keyword without looking at
-// them: it must convert as offering every piece in turn does.
+// A line's own loop takes each piece's keywords from the places found in the whole line: it must
+// convert as offering every piece in turn, searched on its own, does.
 TEST(DispatchStatement, ALineConvertsAsOfferingEveryPieceInTurnDoes) {
   const std::string table = "61000,62500\r\n61001,62501\r\n";
   const std::vector<std::string_view> fragments = {
@@ -401,56 +454,6 @@ TEST(DispatchStatement, ConvertsEveryPieceOfALineOfThousandsOfKeywords) {
   EXPECT_EQ(harness.run.counters.himemCount, count);
   EXPECT_EQ(harness.run.counters.callCount, 1);
   EXPECT_EQ(harness.report(), "");
-}
-
-// statementEnd finds cuts through other letters than the plain character loop: compare the two
-// on every text of up to six characters over the letters that matter.
-std::size_t referenceStatementEnd(std::string_view text, std::size_t first) {
-  std::size_t next = first;
-  while (next < text.size()) {
-    const char last = text[next++];
-    if (last == ':') break;
-    const std::string_view rest = text.substr(next);
-    if (rest.starts_with("ELSE") || rest.starts_with("THEN")) break;
-  }
-  return next;
-}
-
-TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
-  constexpr std::string_view kLetters = "THENLS:x";
-  std::string text;
-  for (std::size_t size = 1; size <= 6; ++size) {
-    std::size_t combinations = 1;
-    for (std::size_t i = 0; i < size; ++i) combinations *= kLetters.size();
-    text.assign(size, ' ');
-    for (std::size_t n = 0; n < combinations; ++n) {
-      std::size_t rest = n;
-      for (std::size_t i = 0; i < size; ++i) {
-        text[i] = kLetters[rest % kLetters.size()];
-        rest /= kLetters.size();
-      }
-      for (std::size_t first = 0; first < size; ++first) {
-        ASSERT_EQ(statementEnd(text, first), referenceStatementEnd(text, first))
-            << "«" << text << "» from " << first;
-      }
-    }
-  }
-  // Long texts take the sixteen-byte steps of the byte search.
-  const std::string longText = std::string(40, 'x') + "THEN" + std::string(20, 'H') + ":ELSE";
-  for (std::size_t first = 0; first < longText.size(); ++first) {
-    ASSERT_EQ(statementEnd(longText, first), referenceStatementEnd(longText, first)) << first;
-  }
-  // Cuts and colons on either side of the places where sixteen-byte stretches meet.
-  for (std::size_t at = 0; at < 40; ++at) {
-    for (const std::string_view cut : {":", "THEN", "ELSE", "THE", "ELS"}) {
-      std::string placed(40, 'x');
-      placed.replace(at, std::min(cut.size(), placed.size() - at),
-                     cut.substr(0, placed.size() - at));
-      for (std::size_t first = 0; first < placed.size(); ++first) {
-        ASSERT_EQ(statementEnd(placed, first), referenceStatementEnd(placed, first));
-      }
-    }
-  }
 }
 
 // ---------------------------------------------------------------------------------------------
