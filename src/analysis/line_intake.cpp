@@ -1,11 +1,8 @@
 #include "analysis/line_intake.h"
 
-#include <bit>
-#include <cstdint>
 #include <vector>
 
 #include "analysis/statement_dispatch.h"
-#include "primitives/byte_scan.h"
 
 namespace rivlet {
 
@@ -16,15 +13,7 @@ namespace {
 std::size_t lineNumberLength(std::string_view text) {
   const std::size_t room = std::min<std::size_t>(text.size(), kLongestLineNumber + 1);
   std::size_t length = 0;
-  if (text.size() >= 8) {
-    // The usual line: its first eight bytes at once, the first blank among the first `room`.
-    static_assert(kLongestLineNumber + 1 < 8);
-    const std::uint64_t blanks = byte_scan::bytesEqual(byte_scan::load(text.data()), ' ') &
-                                 ((std::uint64_t{1} << (8 * room)) - 1);
-    length = blanks == 0 ? room : static_cast<std::size_t>(std::countr_zero(blanks)) / 8;
-  } else {
-    while (length < room && text[length] != ' ') ++length;
-  }
+  while (length < room && text[length] != ' ') ++length;
   // No blank among the first six characters: none at all, or a number text that is too long.
   if (length == room) throw LineRejection(std::string(text));
   if (length == 0 || text[0] < '0' || text[0] > '9') throw LineRejection(std::string(text));

@@ -1,7 +1,5 @@
 #include "analysis/line_keywords.h"
 
-#include <algorithm>
-
 namespace rivlet {
 
 KeywordSet keywordsAt(std::span<const KeywordPlace> places) {
@@ -12,8 +10,8 @@ KeywordSet keywordsAt(std::span<const KeywordPlace> places) {
 
 void BlockPlaces::scanBlock(std::string_view block) {
   block_ = block;
-  blockPlaces_.clear();
   next_ = 0;
+  handedOut_ = 0;
   kLineScanner.findPlaces(block, blockPlaces_);
 }
 
@@ -21,6 +19,7 @@ void BlockPlaces::forget() {
   block_ = {};
   blockPlaces_.clear();
   next_ = 0;
+  handedOut_ = 0;
 }
 
 std::span<const KeywordPlace> BlockPlaces::placesFound(std::string_view line) {
@@ -29,21 +28,14 @@ std::span<const KeywordPlace> BlockPlaces::placesFound(std::string_view line) {
   return linePlaces_;
 }
 
-std::span<const KeywordPlace> BlockPlaces::placesInBlock(std::size_t start, std::size_t size) {
-  linePlaces_.clear();
-  // A line asked for out of order is found by a search.
-  if (next_ > 0 && blockPlaces_[next_ - 1].position >= start) {
-    next_ = static_cast<std::size_t>(
-        std::partition_point(blockPlaces_.begin(), blockPlaces_.end(),
-                             [&](const KeywordPlace& place) { return place.position < start; }) -
-        blockPlaces_.begin());
-  }
+std::span<const KeywordPlace> BlockPlaces::placesInBlock(std::size_t start) {
+  // Places in bytes that no line was asked for (line ends hold none) are passed over.
   while (next_ < blockPlaces_.size() && blockPlaces_[next_].position < start) ++next_;
-  for (; next_ < blockPlaces_.size() && blockPlaces_[next_].position < start + size; ++next_) {
-    const KeywordPlace& place = blockPlaces_[next_];
-    linePlaces_.push_back({place.position - start, place.keyword});
+  const std::size_t first = next_;
+  for (; next_ < blockPlaces_.size() && blockPlaces_[next_].position < handedOut_; ++next_) {
+    blockPlaces_[next_].position -= start;
   }
-  return linePlaces_;
+  return {blockPlaces_.data() + first, next_ - first};
 }
 
 }  // namespace rivlet

@@ -59,38 +59,38 @@ KeywordSet keywordsAt(std::span<const KeywordPlace> places);
 
 /// The keyword places of the lines of a block of text (the read buffer the lines come from),
 /// found in one scan of the block and handed out line by line; a line that does not lie in the
-/// block is scanned on its own.
+/// block, or comes before one handed out already, is scanned on its own.
 class BlockPlaces {
  public:
   /// Scans `block`, whose bytes must stay as they are while its lines are asked for.
   void scanBlock(std::string_view block);
   /// Forgets the block: every line is scanned on its own.
   void forget();
-  /// The places of `line`, positions counted from its start. Lines of the block are best asked
-  /// for in order: each is then found where the one before it ended.
+  /// The places of `line`, positions counted from its start, valid until the next call.
   std::span<const KeywordPlace> placesOf(std::string_view line) {
-    // The usual line: in the block, asked for in order, and no place of the block before its
-    // end.
+    // The usual line: in the block, after those handed out, and no place of the block before
+    // its end.
     const auto at = reinterpret_cast<std::uintptr_t>(line.data());
     const auto begin = reinterpret_cast<std::uintptr_t>(block_.data());
-    if (block_.data() != nullptr && at >= begin && at + line.size() <= begin + block_.size()) {
+    if (block_.data() != nullptr && at >= begin + handedOut_ &&
+        at + line.size() <= begin + block_.size()) {
       const std::size_t start = at - begin;
-      const bool inOrder = next_ == 0 || blockPlaces_[next_ - 1].position < start;
-      const bool noneBefore =
-          next_ == blockPlaces_.size() || blockPlaces_[next_].position >= start + line.size();
-      if (inOrder && noneBefore) return {};
-      return placesInBlock(start, line.size());
+      handedOut_ = start + line.size();
+      if (next_ == blockPlaces_.size() || blockPlaces_[next_].position >= handedOut_) return {};
+      return placesInBlock(start);
     }
     return placesFound(line);
   }
 
  private:
-  std::span<const KeywordPlace> placesInBlock(std::size_t start, std::size_t size);
+  std::span<const KeywordPlace> placesInBlock(std::size_t start);
   std::span<const KeywordPlace> placesFound(std::string_view line);
 
   std::string_view block_;
+  // The places of the block in order; those handed out are counted from their line's start.
   std::vector<KeywordPlace> blockPlaces_;
-  std::size_t next_ = 0;  // the first place of the block not yet handed out
+  std::size_t next_ = 0;       // the first place of the block not handed out
+  std::size_t handedOut_ = 0;  // the end of the last line handed out, in the block
   std::vector<KeywordPlace> linePlaces_;
 };
 

@@ -1,5 +1,7 @@
 #include "analysis/statement_dispatch.h"
 
+#include <bit>
+
 #include "analysis/run_stop.h"
 #include "conversions/call.h"
 #include "conversions/himem.h"
@@ -12,29 +14,15 @@ namespace rivlet {
 
 namespace {
 
-// A piece end is found through its second byte, which in BASIC text is rarer than its first
-// ("H" of THEN, "L" of ELSE): the bytes looked for are the separator and those second bytes.
-constexpr auto kSignals = [] {
-  std::array<char, 1 + rules::kPieceEnds.size()> signals{rules::kPieceSeparator};
-  for (std::size_t i = 0; i < rules::kPieceEnds.size(); ++i) signals[i + 1] = rules::kPieceEnds[i][1];
-  return signals;
-}();
 static_assert(
     [] {
       for (const std::string_view end : rules::kPieceEnds) {
-        if (end.size() < 2 || end[1] == rules::kPieceSeparator) return false;
+        if (end.empty() || end.size() > 16 || end.front() == rules::kPieceSeparator) return false;
       }
       return true;
     }(),
-    "a piece end is found through its second byte: it needs one, and not the separator");
-
-// True when a piece end begins at `at`.
-bool beginsPieceEnd(std::string_view text, std::size_t at) {
-  for (const std::string_view end : rules::kPieceEnds) {
-    if (text.substr(at).starts_with(end)) return true;
-  }
-  return false;
-}
+    "a piece end holds 1 to 16 bytes and does not begin with the separator, which ends a piece "
+    "after it");
 
 ConversionResult convert(LineContext& context, rules::Conversion conversion,
                          std::string_view statement, std::size_t keywordAt) {
@@ -99,17 +87,12 @@ void searchStatement(LineContext& context, PieceKeywords& keywords) {
 std::size_t statementEnd(std::string_view text, std::size_t first) {
   // The first character is always taken, so a piece that opens with THEN or ELSE keeps it.
   if (text[first] == rules::kPieceSeparator) return first + 1;
-  // A signal at `next` ends the piece after a colon there, or before a piece end that begins
-  // one byte in front of it and after the piece's first character. Looked at in order, the
-  // first such signal is the piece's end.
-  std::size_t next = first + 1;
-  for (;;) {
-    next += scan::findFirstOf(text.data() + next, text.size() - next, kSignals);
-    if (next >= text.size()) return text.size();
-    if (text[next] == rules::kPieceSeparator) return next + 1;
-    if (next - 1 > first && beginsPieceEnd(text, next - 1)) return next - 1;
-    ++next;
-  }
+  const std::size_t from = first + 1;
+  const std::size_t end =
+      from + scan::findSeparatorOrWord<rules::kPieceSeparator, rules::kPieceEnds>(
+                 text.data() + from, text.size() - from);
+  if (end == text.size()) return end;
+  return text[end] == rules::kPieceSeparator ? end + 1 : end;
 }
 
 void dispatchStatement(LineContext& context, std::string_view piece, const PieceKeywords& keywords) {
@@ -130,11 +113,14 @@ void dispatchStatement(LineContext& context, std::string_view piece, const Piece
   // earlier ones left.
   PieceKeywords searched;
   const PieceKeywords* found = &keywords;
-  for (std::size_t r = 0; r < rules::kDispatchRows.size(); ++r) {
-    std::size_t id = kRowIds[r][0];
+  // The rows whose keywords the statement holds, in order; after a rewriting, those after the
+  // row that rewrote it that the new statement holds.
+  unsigned rows = keywords.rows();
+  while (rows != 0) {
+    const auto r = static_cast<std::size_t>(std::countr_zero(rows));
+    rows &= rows - 1;
     // The second form counts only where the first is absent.
-    if (!found->contains(id)) id = kRowIds[r][1];
-    if (!found->contains(id)) continue;
+    const std::size_t id = found->contains(kRowIds[r][0]) ? kRowIds[r][0] : kRowIds[r][1];
     const rules::Conversion conversion = rules::kDispatchRows[r].conversion;
     const ConversionResult result = convert(context, conversion, statement, found->positionOf(id));
     if (!result.reason.empty()) {
@@ -150,6 +136,7 @@ void dispatchStatement(LineContext& context, std::string_view piece, const Piece
     if (r + 1 < rules::kDispatchRows.size()) {
       searchStatement(context, searched);
       found = &searched;
+      rows = searched.rows() & ~((2u << r) - 1);
     }
   }
   line.converted += statement;

@@ -32,22 +32,30 @@ constexpr bool isDispatchKeyword(std::size_t id) { return kDispatchRowOf[id] != 
 /// the piece of its first occurrence: what searching the piece's upper-case copy for each gives.
 class PieceKeywords {
  public:
-  void clear() { present_ = KeywordSet(); }
+  void clear() {
+    present_ = KeywordSet();
+    rows_ = 0;
+  }
   bool empty() const { return present_.empty(); }
   /// The first occurrence noted for a keyword is the one kept.
   void note(std::size_t id, std::size_t position) {
     if (present_.contains(id)) return;
     present_.add(id);
     positions_[id] = position;
+    rows_ |= 1u << kDispatchRowOf[id];
   }
   bool contains(std::size_t id) const { return present_.contains(id); }
   /// Only for a keyword it contains.
   std::size_t positionOf(std::size_t id) const { return positions_[id]; }
+  /// Bit r set for each dispatch row r whose keyword (either form) it contains.
+  unsigned rows() const { return rows_; }
 
  private:
   KeywordSet present_;
+  unsigned rows_ = 0;
   std::array<std::size_t, rules::kScannedKeywords.size()> positions_;  // read where present
 };
+static_assert(rules::kDispatchRows.size() <= 32, "more dispatch rows than PieceKeywords::rows holds");
 
 /// Offers `piece` to the conversions of the dispatch rows, in their order, each at most once,
 /// each on the piece as the earlier ones left it; `keywords` are the piece's dispatch keywords

@@ -6,10 +6,10 @@ namespace rivlet {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Up to seven digits are their whole number exactly, as `parseNumber` of them gives.
 constexpr std::size_t kExactDigits = 7;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 

@@ -30,33 +30,6 @@ inline std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte) {
   return ~(((x & ~kHighs) + ~kHighs) | x) & kHighs;
 }
 
-/// Copies `size` bytes: up to 64 in two or four moves of a fixed size that overlap in the middle,
-/// which the machine does without the length-dependent branches of a general copy; a longer
-/// copy through memcpy. Reads and writes only the `size` bytes. Every line of the target goes
-/// through it.
-inline void copyBytes(char* to, const char* from, std::size_t size) {
-  auto move = [&]<std::size_t N>(std::size_t at) { std::memcpy(to + at, from + at, N); };
-  if (size >= 16) {
-    if (size <= 32) {
-      move.template operator()<16>(0);
-      move.template operator()<16>(size - 16);
-    } else if (size <= 64) {
-      move.template operator()<32>(0);
-      move.template operator()<32>(size - 32);
-    } else {
-      std::memcpy(to, from, size);
-    }
-  } else if (size >= 8) {
-    move.template operator()<8>(0);
-    move.template operator()<8>(size - 8);
-  } else if (size >= 4) {
-    move.template operator()<4>(0);
-    move.template operator()<4>(size - 4);
-  } else {
-    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
-  }
-}
-
 /// True when `text` holds a CR or an LF.
 inline bool holdsLineEnd(std::string_view text) {
   return scan::findFirstOf(text.data(), text.size(), std::array<char, 2>{'\r', '\n'}) !=

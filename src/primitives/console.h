@@ -51,13 +51,7 @@ class Console {
       appendLong(bytes);
       return;
     }
-    char* const to = buffer_.get() + used_;
-    // The usual texts are a line number or a single byte: a call of memcpy costs more.
-    if (bytes.size() <= 8) {
-      for (std::size_t i = 0; i < bytes.size(); ++i) to[i] = bytes[i];
-    } else {
-      std::memcpy(to, bytes.data(), bytes.size());
-    }
+    if (!bytes.empty()) std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
     if (used_ >= kBufferLimit || interactive_) afterAppend();
   }

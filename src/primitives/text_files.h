@@ -90,7 +90,7 @@ class TextFiles {
       WriteState& file = *writing_[number];
       if (!file.failed && file.pendingSize + text.size() + 2 <= kWriteChunk) {
         char* const to = file.pending.get() + file.pendingSize;
-        byte_scan::copyBytes(to, text.data(), text.size());
+        if (!text.empty()) std::memcpy(to, text.data(), text.size());
         to[text.size()] = kCR;
         to[text.size() + 1] = kLF;
         file.pendingSize += text.size() + 2;

@@ -30,14 +30,17 @@ std::uint64_t loadWord(const char* at) {
 struct AllPlaces {
   std::vector<KeywordPlace>& places;
   void operator()(const KeywordPlace& place) {
+    auto before = [](const KeywordPlace& a, const KeywordPlace& b) {
+      return a.position < b.position || (a.position == b.position && a.keyword < b.keyword);
+    };
+    if (places.empty() || !before(place, places.back())) {
+      places.push_back(place);
+      return;
+    }
     // Marks stand at different places in their keywords, so a keyword found later may begin
     // a few bytes before one found earlier: it goes in front of those.
-    auto after = places.end();
-    while (after != places.begin() &&
-           ((after - 1)->position > place.position ||
-            ((after - 1)->position == place.position && (after - 1)->keyword > place.keyword))) {
-      --after;
-    }
+    auto after = places.end() - 1;
+    while (after != places.begin() && before(place, *(after - 1))) --after;
     places.insert(after, place);
   }
 };

@@ -33,5 +33,8 @@ TEST(FindFirstOf, TakesBytesAbove127AndZeros) {
   EXPECT_EQ(scan::findFirstOf(text.data(), text.size(), std::array<char, 2>{'z', ':'}), 6u);
 }
 
+// Against the place-by-place rule, for the separator and words (whole, cut off by the end, in
+// the wrong case) at every place of texts around the sixteen-place steps and their overlapping
+// last step.
 }  // namespace
 }  // namespace rivlet
