@@ -11,7 +11,7 @@
 //     bit 2 clear: two 16-bit positions (little-endian, signed) follow: start, count.
 //     bit 2 set:   two 64-bit positions (little-endian, signed) follow: start, count.
 //     The remaining bytes are split at their first "\0" into a text and a pattern (no "\0":
-//     the pattern is empty). parseNumber, numberText, findText, midText, leftText and
+//     the pattern is empty). parseNumber, numberText, findText, leftText and
 //     rightText are called on them, and the searches that read a text in either case are
 //     compared with searches of its upper-case copy.
 //   The other bits are ignored. Inputs above 64 KiB are skipped.
@@ -39,6 +39,7 @@
 #include "scan/reference_places.h"
 #include "support/in_memory_run.h"
 #include "support/memory_platform.h"
+#include "support/test_support.h"
 
 namespace rivlet {
 namespace {
@@ -218,18 +219,6 @@ void checkNumbers(std::string_view text) {
   check(error <= 1e-6 * std::fabs(static_cast<double>(value)) + 2.0 * FLT_TRUE_MIN);
 }
 
-// The piece midText must give, worked out with 128-bit arithmetic so nothing can overflow.
-std::string_view expectedMid(std::string_view text, __int128 start, __int128 count) {
-  if (start <= 0) {
-    count -= 1 - start;
-    start = 1;
-  }
-  const auto length = static_cast<__int128>(text.size());
-  if (count <= 0 || start > length) return {};
-  if (count > length - start + 1) count = length - start + 1;
-  return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
-}
-
 void checkTexts(std::string_view text, std::string_view pattern, Whole start, Whole count) {
   const auto length = static_cast<Whole>(text.size());
 
@@ -246,10 +235,6 @@ void checkTexts(std::string_view text, std::string_view pattern, Whole start, Wh
     check(text.find(pattern, from) == std::string_view::npos);
   }
 
-  check(midText(text, start, count) == expectedMid(text, start, count));
-  const Text rest = midText(text, start);
-  check(rest == expectedMid(text, start > 0 ? start : 1, static_cast<__int128>(length) + 1));
-
   const Text left = leftText(text, count);
   check(text.substr(0, left.size()) == left);
   check(static_cast<Whole>(left.size()) == (count < 0 ? 0 : count > length ? length : count));
@@ -261,8 +246,8 @@ void checkTexts(std::string_view text, std::string_view pattern, Whole start, Wh
 // The searches that read the text in either case must find what searching its upper-case copy
 // finds, whichever way the machine lets them pass over the text.
 void checkCaseFoldedSearches(std::string_view text, std::string_view pattern, Whole start) {
-  const Text upper = upperText(text);
-  const Text upperPattern = upperText(pattern);
+  const std::string upper = testing::upperCopy(text);
+  const std::string upperPattern = testing::upperCopy(pattern);
   check(findInUpperCase(start, text, upperPattern) == findText(start, upper, upperPattern));
 
   // The keyword scanner against its reference, on every path the machine has, and a line of a
@@ -276,8 +261,8 @@ void checkCaseFoldedSearches(std::string_view text, std::string_view pattern, Wh
     check(found == expected);
   }
   if (text.find_first_of("\r\n\x1a") == std::string_view::npos) {
-    const std::string block = std::string(pattern) + "\r\n" + std::string(text) + "\n" +
-                              std::string(pattern);
+    const std::string block =
+        std::string(pattern) + "\r\n" + std::string(text) + "\n" + std::string(pattern);
     BlockPlaces places;
     places.scanBlock(block);
     const std::span<const scan::KeywordPlace> line =
@@ -287,14 +272,7 @@ void checkCaseFoldedSearches(std::string_view text, std::string_view pattern, Wh
 
   // Piece ends, from a few places, against the character-by-character rule.
   for (std::size_t first = 0; first < text.size(); first += 1 + first / 4) {
-    std::size_t next = first;
-    while (next < text.size()) {
-      const char last = text[next++];
-      if (last == ':') break;
-      const std::string_view rest = text.substr(next);
-      if (rest.starts_with("ELSE") || rest.starts_with("THEN")) break;
-    }
-    check(statementEnd(text, first) == next);
+    check(statementEnd(text, first) == testing::pieceEndByTheRule(text, first));
   }
 }
 

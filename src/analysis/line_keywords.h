@@ -16,18 +16,38 @@ using scan::KeywordPlace;
 /// `rules::kScannedKeywords`.
 inline constexpr scan::KeywordScanner kLineScanner{rules::kScannedKeywords};
 
-static_assert(scan::KeywordScanner::refusal(rules::kScannedKeywords).empty(),
-              "the scanner refuses a keyword of the rules: see KeywordScanner::refusal");
-static_assert(
-    [] {
-      for (const std::string_view keyword : rules::kScannedKeywords) {
-        for (const char c : keyword) {
-          if (c == '\r' || c == '\n' || c == '\x1a') return false;
-        }
-      }
-      return true;
-    }(),
-    "a keyword holding a line end would be found across two lines of a block: leave it out");
+// The scanner's limits, each where a keyword of the rules would meet it.
+namespace detail {
+constexpr bool everyKeyword(bool (*holds)(std::string_view)) {
+  for (const std::string_view keyword : rules::kScannedKeywords) {
+    if (!holds(keyword)) return false;
+  }
+  return true;
+}
+}  // namespace detail
+static_assert(detail::everyKeyword([](std::string_view k) {
+                return !k.empty() && k.size() <= scan::KeywordScanner::kLongest;
+              }),
+              "a keyword of more than KeywordScanner::kLongest bytes: compare it in more than one "
+              "word in KeywordScanner::placesAt and raise kLongest");
+static_assert(rules::kScannedKeywords.size() <= scan::KeywordScanner::kMostKeywords,
+              "more keywords than KeywordScanner::kMostKeywords: keep the scanner's ids in more "
+              "than a byte");
+static_assert(detail::everyKeyword([](std::string_view k) {
+                for (const char c : k) {
+                  if (c >= 'a' && c <= 'z') return false;
+                }
+                return true;
+              }),
+              "write the keyword in capitals: keywords are found as in the line's upper-case copy");
+static_assert(detail::everyKeyword([](std::string_view k) {
+                for (const char c : k) {
+                  if (c == '\0' || c == '\r' || c == '\n' || c == '\x1a') return false;
+                }
+                return true;
+              }),
+              "a keyword with a zero byte (the scanner's padding) or a line end (it would be found "
+              "across two lines of a block): leave the byte out");
 
 /// A set of keyword ids.
 class KeywordSet {

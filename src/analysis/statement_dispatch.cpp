@@ -54,7 +54,8 @@ ConversionResult convert(LineContext& context, rules::Conversion conversion,
 // A rewritten statement is searched again for the dispatch rows' keywords alone.
 constexpr std::size_t kRowKeywordCount = [] {
   std::size_t count = 0;
-  for (const rules::DispatchRow& row : rules::kDispatchRows) count += row.alternative.empty() ? 1 : 2;
+  for (const rules::DispatchRow& row : rules::kDispatchRows)
+    count += row.alternative.empty() ? 1 : 2;
   return count;
 }();
 constexpr auto kRowKeywords = [] {
@@ -95,7 +96,8 @@ std::size_t statementEnd(std::string_view text, std::size_t first) {
   return text[end] == rules::kPieceSeparator ? end + 1 : end;
 }
 
-void dispatchStatement(LineContext& context, std::string_view piece, const PieceKeywords& keywords) {
+void dispatchStatement(LineContext& context, std::string_view piece,
+                       const PieceKeywords& keywords) {
   static constexpr auto kRowIds = [] {
     std::array<std::array<std::size_t, 2>, rules::kDispatchRows.size()> ids{};
     for (std::size_t r = 0; r < ids.size(); ++r) {

@@ -55,7 +55,8 @@ class PieceKeywords {
   unsigned rows_ = 0;
   std::array<std::size_t, rules::kScannedKeywords.size()> positions_;  // read where present
 };
-static_assert(rules::kDispatchRows.size() <= 32, "more dispatch rows than PieceKeywords::rows holds");
+static_assert(rules::kDispatchRows.size() <= 32,
+              "more dispatch rows than PieceKeywords::rows holds");
 
 /// Offers `piece` to the conversions of the dispatch rows, in their order, each at most once,
 /// each on the piece as the earlier ones left it; `keywords` are the piece's dispatch keywords

@@ -27,8 +27,8 @@ void translateAddresses(std::string_view text, AddressTable& table, Text& out) {
     const std::size_t start = i;
     while (i < text.size() && isDigit(text[i])) ++i;
     const std::string_view run = text.substr(start, i - start);
-    const Number value = run.size() <= kExactDigits ? static_cast<Number>(digitRunValue(run))
-                                                    : parseNumber(run);
+    const Number value =
+        run.size() <= kExactDigits ? static_cast<Number>(digitRunValue(run)) : parseNumber(run);
     const AddressAnswer answer = table.lookupAddress(value);
     if (!answer.found()) continue;
     out.append(text.substr(copied, start - copied));
@@ -36,12 +36,6 @@ void translateAddresses(std::string_view text, AddressTable& table, Text& out) {
     copied = i;
   }
   out.append(text.substr(copied));
-}
-
-Text translateAddresses(std::string_view text, AddressTable& table) {
-  Text out;
-  translateAddresses(text, table, out);
-  return out;
 }
 
 ConversionResult translateStatement(std::string_view statement, AddressTable& table, Text& out) {

@@ -13,7 +13,6 @@ namespace rivlet {
 /// result goes into `out` (whose storage is reused; not `text`'s). Unchanged text means that
 /// nothing was translated.
 void translateAddresses(std::string_view text, AddressTable& table, Text& out);
-Text translateAddresses(std::string_view text, AddressTable& table);
 
 /// The conversion shared by POKE and PEEK: the statement's addresses go through the
 /// translation; the statement counts once when anything changed and is reported otherwise,

@@ -32,8 +32,7 @@ CallArguments splitCallArguments(std::string_view argumentText) {
   // There is no register left for a fourth argument; a blank (the one before an ELSE piece)
   // is none.
   if (from <= argumentText.size()) {
-    arguments.fourthArgument =
-        argumentText.find_first_not_of(", ", from) != std::string_view::npos;
+    arguments.fourthArgument = argumentText.find_first_not_of(", ", from) != std::string_view::npos;
   }
   arguments.address = parseNumber(addressText);
   return arguments;
@@ -46,8 +45,8 @@ bool hasCharAboveNine(std::string_view text) {
   return false;
 }
 
-ConversionResult convertCall(std::string_view statement, std::size_t keywordAt,
-                             AddressTable& table, Text& out) {
+ConversionResult convertCall(std::string_view statement, std::size_t keywordAt, AddressTable& table,
+                             Text& out) {
   const bool endedWithColon = !statement.empty() && statement.back() == ':';
   // From the keyword on; the reported statement never carries the piece's final colon.
   const std::string_view call =

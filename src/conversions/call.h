@@ -14,8 +14,8 @@ namespace rivlet {
 /// address from the table. The text in front of the keyword is kept in front. A CALL that
 /// cannot be translated stays as it was from the keyword on, and is reported. Either way the
 /// new statement ends with the piece's ":" or with one blank.
-ConversionResult convertCall(std::string_view statement, std::size_t keywordAt,
-                             AddressTable& table, Text& out);
+ConversionResult convertCall(std::string_view statement, std::size_t keywordAt, AddressTable& table,
+                             Text& out);
 
 /// The arguments of a CALL; the texts are views into the text they were split from.
 struct CallArguments {

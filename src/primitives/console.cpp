@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "primitives/byte_scan.h"
-
 namespace rivlet {
 
 namespace {
@@ -48,7 +46,7 @@ void Console::flush() {
 
 void Console::consoleWrite(std::string_view text) {
   append(text);
-  if (!byte_scan::holdsLineEnd(text)) {
+  if (!holdsLineEnd(text)) {
     column_ += static_cast<Whole>(text.size());
     return;
   }

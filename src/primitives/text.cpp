@@ -1,10 +1,6 @@
 #include "primitives/text.h"
 
 #include <algorithm>
-#include <cstring>
-
-#include "primitives/byte_scan.h"
-#include "primitives/fault.h"
 
 namespace rivlet {
 
@@ -27,6 +23,23 @@ Whole searchFrom(Whole start, std::string_view text, std::string_view pattern, S
   return found == std::string_view::npos ? 0 : static_cast<Whole>(found) + 1;
 }
 
+// The 0-based place of `pattern` (without small letters) in the upper-case copy of `text` from
+// `from` on, or npos. The copy is never made: a byte matches a capital exactly when it equals
+// the capital with the case bit (0x20) set in both, and any other byte must be equal as it is.
+std::size_t findUpperFrom(std::string_view text, std::string_view pattern, std::size_t from) {
+  auto caseBitOf = [](char c) -> unsigned char { return c >= 'A' && c <= 'Z' ? 0x20 : 0; };
+  for (std::size_t at = from; at + pattern.size() <= text.size(); ++at) {
+    std::size_t j = 0;
+    while (j < pattern.size() &&
+           (static_cast<unsigned char>(text[at + j]) | caseBitOf(pattern[j])) ==
+               (static_cast<unsigned char>(pattern[j]) | caseBitOf(pattern[j]))) {
+      ++j;
+    }
+    if (j == pattern.size()) return at;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 Whole findText(Whole start, std::string_view text, std::string_view pattern) {
@@ -36,31 +49,8 @@ Whole findText(Whole start, std::string_view text, std::string_view pattern) {
 }
 
 Whole findInUpperCase(Whole start, std::string_view text, std::string_view pattern) {
-  return searchFrom(start, text, pattern, [&](std::size_t from) {
-    const std::size_t rest = text.size() - from;
-    const std::size_t found = byte_scan::findInUpperCase(text.data() + from, rest, pattern);
-    return found == rest ? std::string_view::npos : from + found;
-  });
-}
-
-Text midText(std::string_view text, Whole start, Whole count) {
-  if (start <= 0) {
-    // The piece covers the same stretch as if the text went on to the left: it ends at
-    // start + count - 1, worked out so that no extreme start or count can overflow.
-    if (count <= 0) return {};
-    count = start + (count - 1);
-    start = 1;
-  }
-  const auto length = static_cast<Whole>(text.size());
-  if (count <= 0 || start > length) return {};
-  count = std::min(count, length - start + 1);
-  return Text(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
-}
-
-Text midText(std::string_view text, Whole start) {
-  if (start <= 0) start = 1;
-  if (start > static_cast<Whole>(text.size())) return {};
-  return Text(text.substr(static_cast<std::size_t>(start - 1)));
+  return searchFrom(start, text, pattern,
+                    [&](std::size_t from) { return findUpperFrom(text, pattern, from); });
 }
 
 Text leftText(std::string_view text, Whole count) {
@@ -71,37 +61,6 @@ Text leftText(std::string_view text, Whole count) {
 Text rightText(std::string_view text, Whole count) {
   count = std::clamp<Whole>(count, 0, static_cast<Whole>(text.size()));
   return Text(text.substr(text.size() - static_cast<std::size_t>(count)));
-}
-
-Text trimLeft(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? Text() : Text(text.substr(first));
-}
-
-Text trimRight(std::string_view text) {
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? Text() : Text(text.substr(0, last + 1));
-}
-
-void upperTextInto(std::string_view text, std::string& out) {
-  out.assign(text);  // reuses the storage; a resize would first clear the bytes
-  byte_scan::upperBytes(out.data(), out.data(), out.size());
-}
-
-Text upperText(std::string_view text) {
-  Text out;
-  upperTextInto(text, out);
-  return out;
-}
-
-Text charText(Whole code) {
-  if (code < 0 || code > 255) throw Fault(fault_code::kIllegalArgument);
-  return Text(1, static_cast<char>(code));
-}
-
-Whole charCode(std::string_view text) {
-  if (text.empty()) throw Fault(fault_code::kIllegalArgument);
-  return static_cast<unsigned char>(text.front());
 }
 
 Text repeatChar(Whole count, Whole code) {

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "primitives/byte_scan.h"
 #include "primitives/fault.h"
 #include "primitives/number.h"
 
@@ -83,7 +82,7 @@ struct TextFiles::OpenFile : ReadState, WriteState {
   }
 
   void trackColumn(std::string_view text) {
-    if (!byte_scan::holdsLineEnd(text)) {
+    if (!holdsLineEnd(text)) {
       column += static_cast<Whole>(text.size());
       return;
     }

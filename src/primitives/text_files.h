@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "primitives/byte_scan.h"
-#include "scan/byte_search.h"
 #include "primitives/platform.h"
 #include "primitives/text.h"
+#include "scan/byte_search.h"
 
 namespace rivlet {
 

@@ -101,8 +101,7 @@ constexpr std::array<std::string_view, kAllTextCount> allTexts() {
   return texts;
 }
 
-constexpr bool seenBefore(const std::array<std::string_view, kAllTextCount>& texts,
-                          std::size_t i) {
+constexpr bool seenBefore(const std::array<std::string_view, kAllTextCount>& texts, std::size_t i) {
   for (std::size_t j = 0; j < i; ++j) {
     if (texts[j] == texts[i]) return true;
   }

@@ -116,8 +116,8 @@ inline std::size_t findSeparatorOrWord(const char* data, std::size_t size) {
   }();
   static_assert(kLongest <= 16, "a word of more than sixteen bytes: copy more for short data");
   auto hitsIn = [](const char* at) {
-    return detail::separatorOrWordAt<kSeparator, kWords>(
-        at, std::make_index_sequence<kWords.size()>());
+    return detail::separatorOrWordAt<kSeparator, kWords>(at,
+                                                         std::make_index_sequence<kWords.size()>());
   };
   if (size < 16 + kLongest - 1) {
     // Too short for the overlapping step: its bytes in front of zeros, which are no separator

@@ -56,9 +56,8 @@ struct PlainFilter {
 unsigned KeywordScanner::plainMask(const char* at) const {
   unsigned mask = 0;
   for (std::size_t j = 0; j < kFilterWidth; ++j) {
-    const unsigned pair =
-        static_cast<unsigned>(static_cast<unsigned char>(at[j])) << 8 |
-        static_cast<unsigned char>(at[j + 1]);
+    const unsigned pair = static_cast<unsigned>(static_cast<unsigned char>(at[j])) << 8 |
+                          static_cast<unsigned char>(at[j + 1]);
     mask |= static_cast<unsigned>((pairs_[pair >> 6] >> (pair & 63)) & 1) << j;
   }
   return mask;

@@ -45,7 +45,8 @@ class KeywordScanner {
   static constexpr std::string_view refusal(std::span<const std::string_view> keywords) {
     if (keywords.size() > kMostKeywords) return "more keywords than kMostKeywords";
     for (const std::string_view keyword : keywords) {
-      if (keyword.empty() || keyword.size() > kLongest) return "a keyword of 0 or more than 8 bytes";
+      if (keyword.empty() || keyword.size() > kLongest)
+        return "a keyword of 0 or more than 8 bytes";
       for (const char c : keyword) {
         if (c >= 'a' && c <= 'z') {
           return "a keyword with a small letter, which never matches an upper-case copy";
@@ -129,8 +130,9 @@ class KeywordScanner {
 
   std::size_t count_ = 0;
 
-  // Per keyword: its bytes with the case bit of each letter set, as one little-endian word; the case bits to set in the text's bytes before comparing; the
-  // mask of its bytes; where its mark stands in it.
+  // Per keyword: its bytes with the case bit of each letter set, as one little-endian word; the
+  // case bits to set in the text's bytes before comparing; the mask of its bytes; where its mark
+  // stands in it.
   std::array<std::uint64_t, kMostKeywords> folded_{};
   std::array<std::uint64_t, kMostKeywords> caseBits_{};
   std::array<std::uint64_t, kMostKeywords> mask_{};
@@ -233,8 +235,8 @@ constexpr KeywordScanner::KeywordScanner(std::span<const std::string_view> keywo
         first.addAll(firstOf[b]);
         ByteSet second = secondOf[a];
         second.addAll(secondOf[b]);
-        const long growth = cost(first, second) - cost(firstOf[a], secondOf[a]) -
-                            cost(firstOf[b], secondOf[b]);
+        const long growth =
+            cost(first, second) - cost(firstOf[a], secondOf[a]) - cost(firstOf[b], secondOf[b]);
         if (bestGrowth < 0 || growth < bestGrowth) {
           bestGrowth = growth;
           bestA = a;

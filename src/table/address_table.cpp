@@ -35,7 +35,8 @@ AddressAnswer AddressTable::lookupAddress(Number m100) {
     if (!slot.used) return {Kind::kNotFound};
     // -1 is no address in the table's own numbers: a pair to -1 translates nothing.
     if (slot.key == key) {
-      return slot.nec == -1 ? AddressAnswer{Kind::kNotFound} : AddressAnswer{Kind::kFound, slot.nec};
+      return slot.nec == -1 ? AddressAnswer{Kind::kNotFound}
+                            : AddressAnswer{Kind::kFound, slot.nec};
     }
   }
 }

@@ -67,9 +67,7 @@ class AddressTable {
   };
   static constexpr unsigned kSlotBits = 12;
   static_assert((1u << kSlotBits) >= 4 * (kTableLastRowLimit + 1));
-  static std::size_t slotOf(std::uint32_t key) {
-    return (key * 0x9E3779B1u) >> (32 - kSlotBits);
-  }
+  static std::size_t slotOf(std::uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kSlotBits); }
   void clearIndex();
   void insert(std::uint32_t key, Number nec);
   std::array<Slot, 1u << kSlotBits> index_{};

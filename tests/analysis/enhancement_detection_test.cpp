@@ -165,8 +165,5 @@ TEST(ScanCharCodes, ReadsTheUpperCaseCopyGiven) {
   EXPECT_FALSE(none.highCharCodeSeen);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Former bugs
-
 }  // namespace
 }  // namespace rivlet::testing

@@ -11,17 +11,6 @@
 namespace rivlet::testing {
 namespace {
 
-constexpr std::string_view kHeader = "*** Lines to investigate:\r\n\r\n";
-
-std::string section(std::initializer_list<std::string_view> entries) {
-  std::string out(kHeader);
-  for (const std::string_view entry : entries) {
-    out += entry;
-    out += "\r\n";
-  }
-  return out;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Occurrence entries
 
@@ -43,7 +32,8 @@ TEST(InvestigationList, PutsTheDashesOfAnOccurrenceEntryInColumn11) {
     LineHarness harness;
     harness.convert(row.line);
     const std::string report = harness.report();
-    EXPECT_EQ(report, section({row.entry})) << firstDifference(section({row.entry}), report);
+    const std::string expected = investigationSection({std::string(row.entry)});
+    EXPECT_EQ(report, expected) << firstDifference(expected, report);
   }
 }
 
@@ -88,8 +78,9 @@ TEST(InvestigationList, NotesEachRowOnceInTableOrder) {
     LineHarness harness;
     harness.convert(row.line);
     const std::string expected =
-        row.notes.empty() ? std::string()
-                          : section({" Line 10  --  Occurrence(s) of " + std::string(row.notes)});
+        row.notes.empty()
+            ? std::string()
+            : investigationSection({" Line 10  --  Occurrence(s) of " + std::string(row.notes)});
     const std::string report = harness.report();
     EXPECT_EQ(report, expected) << firstDifference(expected, report);
   }
@@ -99,8 +90,9 @@ TEST(InvestigationList, WritesLongNotesWhole) {
   LineHarness harness;
   harness.convert("300 OPEN A$ FOR INPUT AS 1:B$=MID$(C$,2,1):REM COM:");
   EXPECT_EQ(harness.report(),
-            section({" Line 300 --  Occurrence(s) of COM: (investigate stat setting), MID$ (check "
-                     "for usage as an assignment)"}));
+            investigationSection(
+                {" Line 300 --  Occurrence(s) of COM: (investigate stat setting), MID$ (check "
+                 "for usage as an assignment)"}));
 }
 
 TEST(InvestigationList, LeavesTheConvertedLineAlone) {
@@ -120,7 +112,7 @@ TEST(InvestigationList, WritesTheHeaderOnceBeforeTheFirstOccurrenceEntry) {
   harness.convert("30 POKE A,1");
   harness.convert("40 KEY OFF:X=VARPTR(Y)");
   EXPECT_TRUE(harness.run.investigations.headerWritten());
-  const std::string expected = section({
+  const std::string expected = investigationSection({
       " Line 10  --  Occurrence(s) of KEY ON",
       " Line 30 --  POKE A,1 -- Translated address could not be found.",
       " Line 40  --  Occurrence(s) of VARPTR, KEY OFF",
@@ -134,7 +126,7 @@ TEST(InvestigationList, WritesTheHeaderOnceBeforeTheFirstFailureEntry) {
   harness.convert("10 POKE 1,2");
   harness.convert("20 A=PEEK(1)");
   harness.convert("30 MAXRAM");
-  const std::string expected = section({
+  const std::string expected = investigationSection({
       " Line 10 --  POKE 1,2 -- Can't translate, no translation table exists!",
       " Line 20 --  A=PEEK(1) -- Can't translate, no translation table exists!",
       " Line 30  --  Occurrence(s) of MAXRAM",
@@ -146,7 +138,7 @@ TEST(InvestigationList, WritesTheHeaderOnceBeforeTheFirstFailureEntry) {
 TEST(InvestigationList, PutsTheOccurrenceEntryBeforeTheLinesFailureEntries) {
   LineHarness harness;
   harness.convert("10 POKE A,1:X=PEEK(B):REM MDM: KEY ON");
-  const std::string expected = section({
+  const std::string expected = investigationSection({
       " Line 10  --  Occurrence(s) of MDM:, KEY ON",
       " Line 10 --  POKE A,1: -- Can't translate, no translation table exists!",
       " Line 10 --  X=PEEK(B): -- Can't translate, no translation table exists!",
@@ -159,9 +151,10 @@ TEST(InvestigationList, WritesAFailureEntryWithTheLinesNumberText) {
   LineHarness harness("61000,62500\r\n");
   harness.convert("100 POKE 1,2");
   harness.convert("12345 POKE 3,4");
-  EXPECT_EQ(harness.report(),
-            section({" Line 100 --  POKE 1,2 -- Translated address could not be found.",
-                     " Line 12345 --  POKE 3,4 -- Translated address could not be found."}));
+  EXPECT_EQ(
+      harness.report(),
+      investigationSection({" Line 100 --  POKE 1,2 -- Translated address could not be found.",
+                            " Line 12345 --  POKE 3,4 -- Translated address could not be found."}));
 }
 
 TEST(InvestigationList, ARunWithoutEntriesHasNoSection) {
@@ -181,12 +174,9 @@ TEST(InvestigationList, StartsEveryLineWithoutNotes) {
   harness.convert("20 PRINT");
   EXPECT_EQ(harness.run.investigations.pendingNotes(), "");
   harness.convert("30 LOADM");
-  EXPECT_EQ(harness.report(), section({" Line 10  --  Occurrence(s) of KEY ON",
-                                       " Line 30  --  Occurrence(s) of LOADM"}));
+  EXPECT_EQ(harness.report(), investigationSection({" Line 10  --  Occurrence(s) of KEY ON",
+                                                    " Line 30  --  Occurrence(s) of LOADM"}));
 }
-
-// ---------------------------------------------------------------------------------------------
-// Former bugs
 
 }  // namespace
 }  // namespace rivlet::testing

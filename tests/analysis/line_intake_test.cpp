@@ -163,8 +163,5 @@ TEST(LineIntake, ALookupLaterInTheLineLeavesItsOwnCheckpoint) {
   EXPECT_EQ(harness.run.checkpoint, 85);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Former bugs
-
 }  // namespace
 }  // namespace rivlet::testing

@@ -26,15 +26,6 @@ std::vector<std::string> piecesOf(std::string_view line) {
   return pieces;
 }
 
-std::string section(std::initializer_list<std::string_view> entries) {
-  std::string out = "*** Lines to investigate:\r\n\r\n";
-  for (const std::string_view entry : entries) {
-    out += entry;
-    out += "\r\n";
-  }
-  return out;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Splitting
 
@@ -123,19 +114,8 @@ TEST(NextStatement, SplitsAMegabyteOfColonsIntoOnePieceEach) {
   EXPECT_EQ(pieces, count);
 }
 
-// statementEnd finds cuts through other letters than the plain character loop: compare the two
-// on every text of up to six characters over the letters that matter.
-std::size_t referenceStatementEnd(std::string_view text, std::size_t first) {
-  std::size_t next = first;
-  while (next < text.size()) {
-    const char last = text[next++];
-    if (last == ':') break;
-    const std::string_view rest = text.substr(next);
-    if (rest.starts_with("ELSE") || rest.starts_with("THEN")) break;
-  }
-  return next;
-}
-
+// statementEnd looks at sixteen places at a time: compare it with the character rule on every
+// text of up to six characters over the letters that matter, and around its steps.
 TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
   constexpr std::string_view kLetters = "THENLS:x";
   std::string text;
@@ -150,7 +130,7 @@ TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
         rest /= kLetters.size();
       }
       for (std::size_t first = 0; first < size; ++first) {
-        ASSERT_EQ(statementEnd(text, first), referenceStatementEnd(text, first))
+        ASSERT_EQ(statementEnd(text, first), pieceEndByTheRule(text, first))
             << "«" << text << "» from " << first;
       }
     }
@@ -158,7 +138,7 @@ TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
   // Long texts take the sixteen-byte steps of the byte search.
   const std::string longText = std::string(40, 'x') + "THEN" + std::string(20, 'H') + ":ELSE";
   for (std::size_t first = 0; first < longText.size(); ++first) {
-    ASSERT_EQ(statementEnd(longText, first), referenceStatementEnd(longText, first)) << first;
+    ASSERT_EQ(statementEnd(longText, first), pieceEndByTheRule(longText, first)) << first;
   }
   // Cuts and colons on either side of the places where sixteen-byte stretches meet.
   for (std::size_t at = 0; at < 40; ++at) {
@@ -167,7 +147,7 @@ TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
       placed.replace(at, std::min(cut.size(), placed.size() - at),
                      cut.substr(0, placed.size() - at));
       for (std::size_t first = 0; first < placed.size(); ++first) {
-        ASSERT_EQ(statementEnd(placed, first), referenceStatementEnd(placed, first));
+        ASSERT_EQ(statementEnd(placed, first), pieceEndByTheRule(placed, first));
       }
     }
   }
@@ -302,8 +282,9 @@ TEST(DispatchStatement, ThePeekConversionReportsThePokeConversionsText) {
   EXPECT_EQ(harness.run.counters.pokeCount, 1);
   EXPECT_EQ(harness.run.counters.peekCount, 0);
   EXPECT_EQ(harness.report(),
-            section({" Line 40 --  POKE 62500,PEEK(59000)+1 -- Translated address could not be "
-                     "found."}));
+            investigationSection(
+                {" Line 40 --  POKE 62500,PEEK(59000)+1 -- Translated address could not be "
+                 "found."}));
 }
 
 TEST(DispatchStatement, NeverTranslatesThePeeksWrittenForHimem) {
@@ -335,8 +316,9 @@ TEST(DispatchStatement, OffersThePrintAtConversionsTextToTheLaterOnes) {
     LineHarness harness("61000,62500\r\n");
     EXPECT_EQ(harness.convert("10 PRINT@0,PEEK(57000)"), "10 LOCATE0,0:PRINTPEEK(57000)");
     EXPECT_EQ(harness.report(),
-              section({" Line 10 --  LOCATE0,0:PRINTPEEK(57000) -- Translated address could not "
-                       "be found."}));
+              investigationSection(
+                  {" Line 10 --  LOCATE0,0:PRINTPEEK(57000) -- Translated address could not "
+                   "be found."}));
   }
   {
     LineHarness harness;
@@ -389,7 +371,8 @@ TEST(DispatchStatement, DispatchesKeywordsInsideStringsRemarksAndLongerWords) {
     SCOPED_TRACE(row.line);
     LineHarness harness("100,200\r\n61000,62500\r\n");
     EXPECT_EQ(harness.analyse(row.line), row.target);
-    EXPECT_EQ(harness.report(), row.reportEntry.empty() ? "" : section({row.reportEntry}));
+    EXPECT_EQ(harness.report(),
+              row.reportEntry.empty() ? "" : investigationSection({std::string(row.reportEntry)}));
   }
 }
 
@@ -455,9 +438,6 @@ TEST(DispatchStatement, ConvertsEveryPieceOfALineOfThousandsOfKeywords) {
   EXPECT_EQ(harness.run.counters.callCount, 1);
   EXPECT_EQ(harness.report(), "");
 }
-
-// ---------------------------------------------------------------------------------------------
-// Former bugs
 
 }  // namespace
 }  // namespace rivlet::testing

@@ -11,6 +11,12 @@
 namespace rivlet::testing {
 namespace {
 
+Text translateAddresses(std::string_view text, AddressTable& table) {
+  Text out;
+  rivlet::translateAddresses(text, table, out);
+  return out;
+}
+
 constexpr const char* kTable = "57000,59000,cell\r\n61000,62500,cell\r\n";
 
 struct Row {
@@ -114,9 +120,6 @@ TEST(TranslateAddresses, TheFirstPairOfAnAddressWins) {
   const Row rows[] = {{"POKE 61000,1", "POKE 1,1"}};
   expectTranslations("61000,1,first\r\n61000,2,second\r\n", rows);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Former bugs
 
 }  // namespace
 }  // namespace rivlet::testing

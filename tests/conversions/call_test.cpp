@@ -15,124 +15,111 @@ namespace {
 
 constexpr const char* kTable = "100,200,demo\r\n";
 
-std::string section(const std::vector<std::string>& entries) {
-  if (entries.empty()) return "";
-  std::string out = "*** Lines to investigate:\r\n\r\n";
-  for (const std::string& entry : entries) out += entry + "\r\n";
-  return out;
-}
-
 std::string notFound(std::string_view statement) {
   return " Line 10 --  " + std::string(statement) + " -- Translated address could not be found.";
 }
 
-struct Row {
-  std::string piece;      // as the dispatch hands it in, on line 10
-  std::string converted;  // the whole converted line before the main loop drops a colon
-  std::vector<std::string> reportEntries;
-  int callCount;
-};
+Counts calls(int call) { return {0, call, 0, 0, 0}; }
 
-void expectConversions(const std::optional<std::string>& table, const std::vector<Row>& rows) {
-  for (const Row& row : rows) {
-    SCOPED_TRACE("«" + row.piece + "»" + (table ? " with «" + *table + "»" : " without a table"));
-    LineHarness harness(table);
-    EXPECT_EQ(harness.analyse("10 " + row.piece), row.converted);
-    EXPECT_EQ(harness.run.counters.callCount, row.callCount);
-    EXPECT_EQ(harness.run.counters.pokeCount, 0);
-    const std::string expected = section(row.reportEntries);
-    const std::string report = harness.report();
-    EXPECT_EQ(report, expected) << firstDifference(expected, report);
-  }
+// The rows give the whole converted line: a CALL ends its piece with a blank or keeps its colon,
+// and dropping the final colon would hide which.
+void expectCalls(const std::optional<std::string>& table, const std::vector<ConversionRow>& rows) {
+  expectConversions(table, rows, ConvertedText::kWhole);
 }
 
 TEST(ConvertCall, WorkedExamples) {
-  expectConversions(
-      kTable, {
-                  {"CALL 100", "10 EXEC200 ", {}, 1},
-                  {"CALL 100:", "10 EXEC200:", {}, 1},
-                  {"CALL 100,5", "10 POKE63911,5:EXEC200 ", {}, 1},
-                  {"CALL 100,5,300", "10 POKE63912,44:POKE63913,1:POKE63911,5:EXEC200 ", {}, 1},
-                  {"CALL 100,,300", "10 POKE63912,44:POKE63913,1:EXEC200 ", {}, 1},
-                  {"CALL 100,,20", "10 POKE63912,20:POKE63913,0:EXEC200 ", {}, 1},
-                  {"CALL 100, 5, 300", "10 POKE63912,44:POKE63913,1:POKE63911, 5:EXEC200 ", {}, 1},
-                  {"CALL 100,A,HL",
-                   "10 POKE63912,(HL)-(256*((HL)\\256)):POKE63913,(HL)\\256:POKE63911,A:EXEC200 ",
-                   {},
-                   1},
-                  {"call 100", "10 EXEC200 ", {}, 1},
-                  {"THENCALL 100", "10 THENEXEC200 ", {}, 1},
-                  {"CALL 999", "10 CALL 999 ", {notFound("CALL 999")}, 0},
-              });
-  expectConversions(std::nullopt,
-                    {{"CALL 100:",
-                      "10 CALL 100:",
-                      {" Line 10 --  CALL 100 -- Can't translate, no translation table exists!"},
-                      0}});
+  expectCalls(
+      kTable,
+      {
+          {"10 CALL 100", "10 EXEC200 ", {}, calls(1)},
+          {"10 CALL 100:", "10 EXEC200:", {}, calls(1)},
+          {"10 CALL 100,5", "10 POKE63911,5:EXEC200 ", {}, calls(1)},
+          {"10 CALL 100,5,300", "10 POKE63912,44:POKE63913,1:POKE63911,5:EXEC200 ", {}, calls(1)},
+          {"10 CALL 100,,300", "10 POKE63912,44:POKE63913,1:EXEC200 ", {}, calls(1)},
+          {"10 CALL 100,,20", "10 POKE63912,20:POKE63913,0:EXEC200 ", {}, calls(1)},
+          {"10 CALL 100, 5, 300",
+           "10 POKE63912,44:POKE63913,1:POKE63911, 5:EXEC200 ",
+           {},
+           calls(1)},
+          {"10 CALL 100,A,HL",
+           "10 POKE63912,(HL)-(256*((HL)\\256)):POKE63913,(HL)\\256:POKE63911,A:EXEC200 ",
+           {},
+           calls(1)},
+          {"10 call 100", "10 EXEC200 ", {}, calls(1)},
+          {"10 THENCALL 100", "10 THENEXEC200 ", {}, calls(1)},
+          {"10 CALL 999", "10 CALL 999 ", {notFound("CALL 999")}, calls(0)},
+      });
+  expectCalls(std::nullopt,
+              {{"10 CALL 100:",
+                "10 CALL 100:",
+                {" Line 10 --  CALL 100 -- Can't translate, no translation table exists!"},
+                calls(0)}});
 }
 
 TEST(ConvertCall, SplitsAPlainNumberHlValueIntoItsBytes) {
-  expectConversions(kTable,
-                    {
-                        {"CALL 100,,300", "10 POKE63912,44:POKE63913,1:EXEC200 ", {}, 1},
-                        {"CALL 100,,65535", "10 POKE63912,255:POKE63913,255:EXEC200 ", {}, 1},
-                        {"CALL 100,,65536", "10 POKE63912,0:POKE63913,256:EXEC200 ", {}, 1},
-                        {"CALL 100,,-1", "10 POKE63912,-1:POKE63913,0:EXEC200 ", {}, 1},
-                        {"CALL 100,,300.5", "10 POKE63912,44.5:POKE63913,1:EXEC200 ", {}, 1},
-                        {"CALL 100,,256*2", "10 POKE63912,0:POKE63913,1:EXEC200 ", {}, 1},
-                        {"CALL 100,,(300)", "10 POKE63912,0:POKE63913,0:EXEC200 ", {}, 1},
-                        {"CALL 100,,   ", "10 POKE63912,0:POKE63913,0:EXEC200 ", {}, 1},
-                        {"CALL 100,, 3 00", "10 POKE63912,44:POKE63913,1:EXEC200 ", {}, 1},
-                        {"CALL 100,,0", "10 POKE63912,0:POKE63913,0:EXEC200 ", {}, 1},
-                    });
+  expectCalls(kTable,
+              {
+                  {"10 CALL 100,,300", "10 POKE63912,44:POKE63913,1:EXEC200 ", {}, calls(1)},
+                  {"10 CALL 100,,65535", "10 POKE63912,255:POKE63913,255:EXEC200 ", {}, calls(1)},
+                  {"10 CALL 100,,65536", "10 POKE63912,0:POKE63913,256:EXEC200 ", {}, calls(1)},
+                  {"10 CALL 100,,-1", "10 POKE63912,-1:POKE63913,0:EXEC200 ", {}, calls(1)},
+                  {"10 CALL 100,,300.5", "10 POKE63912,44.5:POKE63913,1:EXEC200 ", {}, calls(1)},
+                  {"10 CALL 100,,256*2", "10 POKE63912,0:POKE63913,1:EXEC200 ", {}, calls(1)},
+                  {"10 CALL 100,,(300)", "10 POKE63912,0:POKE63913,0:EXEC200 ", {}, calls(1)},
+                  {"10 CALL 100,,   ", "10 POKE63912,0:POKE63913,0:EXEC200 ", {}, calls(1)},
+                  {"10 CALL 100,, 3 00", "10 POKE63912,44:POKE63913,1:EXEC200 ", {}, calls(1)},
+                  {"10 CALL 100,,0", "10 POKE63912,0:POKE63913,0:EXEC200 ", {}, calls(1)},
+              });
 }
 
 TEST(ConvertCall, WritesAnHlExpressionOutAsWritten) {
-  expectConversions(
-      kTable, {
-                  {"CALL 100,,H+1",
+  expectCalls(kTable,
+              {
+                  {"10 CALL 100,,H+1",
                    "10 POKE63912,(H+1)-(256*((H+1)\\256)):POKE63913,(H+1)\\256:EXEC200 ",
                    {},
-                   1},
-                  {"CALL 100,, H ",
+                   calls(1)},
+                  {"10 CALL 100,, H ",
                    "10 POKE63912,( H )-(256*(( H )\\256)):POKE63913,( H )\\256:EXEC200 ",
                    {},
-                   1},
-                  {"CALL 100,,&H100",
+                   calls(1)},
+                  {"10 CALL 100,,&H100",
                    "10 POKE63912,(&H100)-(256*((&H100)\\256)):POKE63913,(&H100)\\256:EXEC200 ",
                    {},
-                   1},
-                  {"CALL 100,,2^8",
+                   calls(1)},
+                  {"10 CALL 100,,2^8",
                    "10 POKE63912,(2^8)-(256*((2^8)\\256)):POKE63913,(2^8)\\256:EXEC200 ",
                    {},
-                   1},
+                   calls(1)},
               });
 }
 
 TEST(ConvertCall, LooksUpTheAddressAsParsed) {
-  expectConversions("100,200\r\n100.5,300\r\n", {
-                                                    {"CALL 100.5", "10 EXEC300 ", {}, 1},
-                                                    {"CALL 100 'x", "10 EXEC200 ", {}, 1},
-                                                    {"CALL 1E2", "10 EXEC200 ", {}, 1},
-                                                    {"CALL 0100", "10 EXEC200 ", {}, 1},
-                                                });
-  expectConversions(kTable, {{"CALL 100.5", "10 CALL 100.5 ", {notFound("CALL 100.5")}, 0}});
-  expectConversions("100,62500.5\r\n", {{"CALL 100", "10 EXEC62500.5 ", {}, 1}});
+  expectCalls("100,200\r\n100.5,300\r\n", {
+                                              {"10 CALL 100.5", "10 EXEC300 ", {}, calls(1)},
+                                              {"10 CALL 100 'x", "10 EXEC200 ", {}, calls(1)},
+                                              {"10 CALL 1E2", "10 EXEC200 ", {}, calls(1)},
+                                              {"10 CALL 0100", "10 EXEC200 ", {}, calls(1)},
+                                          });
+  expectCalls(kTable, {{"10 CALL 100.5", "10 CALL 100.5 ", {notFound("CALL 100.5")}, calls(0)}});
+  expectCalls("100,62500.5\r\n", {{"10 CALL 100", "10 EXEC62500.5 ", {}, calls(1)}});
 }
 
 TEST(ConvertCall, ArgumentsThatDoNotBeginWithADigitGiveAddressZero) {
-  expectConversions(kTable, {
-                                {"RECALL=1", "10 RECALL=1 ", {notFound("CALL=1")}, 0},
-                                {"CALL &H100", "10 CALL &H100 ", {notFound("CALL &H100")}, 0},
-                                {"CALL X", "10 CALL X ", {notFound("CALL X")}, 0},
-                                {"CALL -5", "10 CALL -5 ", {notFound("CALL -5")}, 0},
-                                {"CALL:", "10 CALL:", {notFound("CALL")}, 0},
-                                {"REM CALL", "10 REM CALL ", {notFound("CALL")}, 0},
-                                {"CALL X,1,2,3", "10 CALL X,1,2,3 ", {notFound("CALL X,1,2,3")}, 0},
-                            });
+  expectCalls(kTable,
+              {
+                  {"10 RECALL=1", "10 RECALL=1 ", {notFound("CALL=1")}, calls(0)},
+                  {"10 CALL &H100", "10 CALL &H100 ", {notFound("CALL &H100")}, calls(0)},
+                  {"10 CALL X", "10 CALL X ", {notFound("CALL X")}, calls(0)},
+                  {"10 CALL -5", "10 CALL -5 ", {notFound("CALL -5")}, calls(0)},
+                  {"10 CALL:", "10 CALL:", {notFound("CALL")}, calls(0)},
+                  {"10 REM CALL", "10 REM CALL ", {notFound("CALL")}, calls(0)},
+                  {"10 CALL X,1,2,3", "10 CALL X,1,2,3 ", {notFound("CALL X,1,2,3")}, calls(0)},
+              });
   // Unless the table holds a real pair for 0.
-  expectConversions("0,5\r\n", {{"CALL X", "10 EXEC5 ", {}, 1}});
-  expectConversions("; cells\r\n100,200\r\n", {{"CALL X", "10 CALL X ", {notFound("CALL X")}, 0}});
+  expectCalls("0,5\r\n", {{"10 CALL X", "10 EXEC5 ", {}, calls(1)}});
+  expectCalls("; cells\r\n100,200\r\n",
+              {{"10 CALL X", "10 CALL X ", {notFound("CALL X")}, calls(0)}});
 }
 
 TEST(ConvertCall, ATableGoneAtTheFirstLookupIsReportedAsMissing) {
@@ -143,8 +130,9 @@ TEST(ConvertCall, ATableGoneAtTheFirstLookupIsReportedAsMissing) {
   EXPECT_EQ(harness.analyse("20 CALL 100"), "20 CALL 100 ");
   EXPECT_EQ(harness.run.counters.callCount, 0);
   EXPECT_EQ(harness.report(),
-            section({" Line 10 --  CALL 100 -- Can't translate, no translation table exists!",
-                     " Line 20 --  CALL 100 -- Can't translate, no translation table exists!"}));
+            investigationSection(
+                {" Line 10 --  CALL 100 -- Can't translate, no translation table exists!",
+                 " Line 20 --  CALL 100 -- Can't translate, no translation table exists!"}));
 }
 
 TEST(ConvertCall, EndsAPieceWithoutColonWithOneBlank) {
@@ -158,22 +146,35 @@ TEST(ConvertCall, EndsAPieceWithoutColonWithOneBlank) {
 
 TEST(ConvertCall, RefusesAFourthArgument) {
   const std::string tooMany = " -- Too many arguments, can't translate.";
-  expectConversions(
+  expectCalls(
       kTable,
       {
-          {"CALL 100,1,2,3", "10 CALL 100,1,2,3 ", {" Line 10 --  CALL 100,1,2,3" + tooMany}, 0},
-          {"CALL 100,1,2,3:", "10 CALL 100,1,2,3:", {" Line 10 --  CALL 100,1,2,3" + tooMany}, 0},
-          {"CALL 100,1,2,,3", "10 CALL 100,1,2,,3 ", {" Line 10 --  CALL 100,1,2,,3" + tooMany}, 0},
-          {"CALL 999,1,2,3", "10 CALL 999,1,2,3 ", {" Line 10 --  CALL 999,1,2,3" + tooMany}, 0},
-          {"CALL 100,1,2,", "10 POKE63912,2:POKE63913,0:POKE63911,1:EXEC200 ", {}, 1},
-          {"CALL 100,1,2,,,", "10 POKE63912,2:POKE63913,0:POKE63911,1:EXEC200 ", {}, 1},
+          {"10 CALL 100,1,2,3",
+           "10 CALL 100,1,2,3 ",
+           {" Line 10 --  CALL 100,1,2,3" + tooMany},
+           calls(0)},
+          {"10 CALL 100,1,2,3:",
+           "10 CALL 100,1,2,3:",
+           {" Line 10 --  CALL 100,1,2,3" + tooMany},
+           calls(0)},
+          {"10 CALL 100,1,2,,3",
+           "10 CALL 100,1,2,,3 ",
+           {" Line 10 --  CALL 100,1,2,,3" + tooMany},
+           calls(0)},
+          {"10 CALL 999,1,2,3",
+           "10 CALL 999,1,2,3 ",
+           {" Line 10 --  CALL 999,1,2,3" + tooMany},
+           calls(0)},
+          {"10 CALL 100,1,2,", "10 POKE63912,2:POKE63913,0:POKE63911,1:EXEC200 ", {}, calls(1)},
+          {"10 CALL 100,1,2,,,", "10 POKE63912,2:POKE63913,0:POKE63911,1:EXEC200 ", {}, calls(1)},
           // Blanks after the third comma are no argument: the one in front of ELSE is kept.
-          {"CALL 100,1,2, ", "10 POKE63912,2:POKE63913,0:POKE63911,1:EXEC200 ", {}, 1},
+          {"10 CALL 100,1,2, ", "10 POKE63912,2:POKE63913,0:POKE63911,1:EXEC200 ", {}, calls(1)},
       });
   // The argument count is checked before anything is looked up.
-  expectConversions(
-      std::nullopt,
-      {{"CALL 100,1,2,3", "10 CALL 100,1,2,3 ", {" Line 10 --  CALL 100,1,2,3" + tooMany}, 0}});
+  expectCalls(std::nullopt, {{"10 CALL 100,1,2,3",
+                              "10 CALL 100,1,2,3 ",
+                              {" Line 10 --  CALL 100,1,2,3" + tooMany},
+                              calls(0)}});
 }
 
 TEST(ConvertCall, FourthArgumentLeavesTheNextPieceAlone) {
@@ -253,9 +254,6 @@ TEST(HasCharAboveNine, TellsANumberFromAnExpression) {
     EXPECT_EQ(hasCharAboveNine(row.text), row.above);
   }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Former bugs
 
 }  // namespace
 }  // namespace rivlet::testing

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "support/line_harness.h"
 #include "support/test_support.h"
@@ -16,53 +15,27 @@ namespace {
 
 constexpr std::string_view kHimem = "(PEEK(62340)+PEEK(62341)*256)";
 
-std::string section(const std::vector<std::string>& entries) {
-  if (entries.empty()) return "";
-  std::string out = "*** Lines to investigate:\r\n\r\n";
-  for (const std::string& entry : entries) out += entry + "\r\n";
-  return out;
-}
-
 std::string withHimem(std::string_view before, std::string_view after = "") {
   return std::string(before) + std::string(kHimem) + std::string(after);
 }
 
-struct Row {
-  std::string line;
-  std::string target;
-  std::vector<std::string> reportEntries;
-  int himemCount;
-  int peekCount;
-};
-
-void expectConversions(const std::optional<std::string>& table, const std::vector<Row>& rows) {
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.line);
-    LineHarness harness(table);
-    EXPECT_EQ(harness.convert(row.line), row.target);
-    EXPECT_EQ(harness.run.counters.himemCount, row.himemCount);
-    EXPECT_EQ(harness.run.counters.peekCount, row.peekCount);
-    const std::string expected = section(row.reportEntries);
-    const std::string report = harness.report();
-    EXPECT_EQ(report, expected) << firstDifference(expected, report);
-  }
-}
+Counts himemPeek(int himem, int peek) { return {0, 0, himem, 0, peek}; }
 
 TEST(ConvertPeekAndHimem, WorkedExamples) {
-  expectConversions("57000,59000\r\n",
-                    {
-                        {"10 CLEAR 256,HIMEM", withHimem("10 CLEAR 256,"), {}, 1, 0},
-                        {"20 A=HIMEM-himem", withHimem(withHimem("20 A=") + "-"), {}, 2, 0},
-                        {"30 A=PEEK(57000)", "30 A=PEEK(59000)", {}, 0, 1},
-                        {"40 A=PEEK(57000)+PEEK(57001)", "40 A=PEEK(59000)+PEEK(57001)", {}, 0, 1},
-                        {"50 A=PEEK(X):B=1",
-                         "50 A=PEEK(X):B=1",
-                         {" Line 50 --  A=PEEK(X): -- Translated address could not be found."},
-                         0,
-                         0},
-                        {"60 IF PEEK(57000)=1 THEN 100", "60 IF PEEK(59000)=1 THEN 100", {}, 0, 1},
-                        {"70 A=PEEK(57000)+HIMEM", withHimem("70 A=PEEK(59000)+"), {}, 1, 1},
-                    });
+  expectConversions(
+      "57000,59000\r\n",
+      {
+          {"10 CLEAR 256,HIMEM", withHimem("10 CLEAR 256,"), {}, himemPeek(1, 0)},
+          {"20 A=HIMEM-himem", withHimem(withHimem("20 A=") + "-"), {}, himemPeek(2, 0)},
+          {"30 A=PEEK(57000)", "30 A=PEEK(59000)", {}, himemPeek(0, 1)},
+          {"40 A=PEEK(57000)+PEEK(57001)", "40 A=PEEK(59000)+PEEK(57001)", {}, himemPeek(0, 1)},
+          {"50 A=PEEK(X):B=1",
+           "50 A=PEEK(X):B=1",
+           {" Line 50 --  A=PEEK(X): -- Translated address could not be found."},
+           himemPeek(0, 0)},
+          {"60 IF PEEK(57000)=1 THEN 100", "60 IF PEEK(59000)=1 THEN 100", {}, himemPeek(0, 1)},
+          {"70 A=PEEK(57000)+HIMEM", withHimem("70 A=PEEK(59000)+"), {}, himemPeek(1, 1)},
+      });
 }
 
 TEST(ConvertPeekAndHimem, WithoutATableReportsEveryPeekAndStillReplacesHimem) {
@@ -72,45 +45,44 @@ TEST(ConvertPeekAndHimem, WithoutATableReportsEveryPeekAndStillReplacesHimem) {
           {"30 A=PEEK(57000)",
            "30 A=PEEK(57000)",
            {" Line 30 --  A=PEEK(57000) -- Can't translate, no translation table exists!"},
-           0,
-           0},
-          {"10 CLEAR 256,HIMEM", withHimem("10 CLEAR 256,"), {}, 1, 0},
+           himemPeek(0, 0)},
+          {"10 CLEAR 256,HIMEM", withHimem("10 CLEAR 256,"), {}, himemPeek(1, 0)},
           {"70 A=PEEK(57000)+HIMEM",
            withHimem("70 A=PEEK(57000)+"),
            {" Line 70 --  A=PEEK(57000)+HIMEM -- Can't translate, no translation table exists!"},
-           1,
-           0},
+           himemPeek(1, 0)},
           {"80 A=PEEK(1):B=PEEK(2)",
            "80 A=PEEK(1):B=PEEK(2)",
            {" Line 80 --  A=PEEK(1): -- Can't translate, no translation table exists!",
             " Line 80 --  B=PEEK(2) -- Can't translate, no translation table exists!"},
-           0,
-           0},
+           himemPeek(0, 0)},
       });
 }
 
 TEST(ConvertPeekAndHimem, ReplacesHimemWhereverItStands) {
   expectConversions(std::nullopt,
                     {
-                        {"10 PRINT \"HIMEM\"", withHimem("10 PRINT \"", "\""), {}, 1, 0},
-                        {"10 A=HiMeM", withHimem("10 A="), {}, 1, 0},
-                        {"10 XHIMEMX=1", withHimem("10 X", "X=1"), {}, 1, 0},
-                        {"10 HHIMEM", withHimem("10 H"), {}, 1, 0},
-                        {"10 HIMEHIMEM", withHimem("10 HIME"), {}, 1, 0},
-                        {"10 HIMEM", withHimem("10 "), {}, 1, 0},
-                        {"10 HIME M", "10 HIME M", {}, 0, 0},
+                        {"10 PRINT \"HIMEM\"", withHimem("10 PRINT \"", "\""), {}, himemPeek(1, 0)},
+                        {"10 A=HiMeM", withHimem("10 A="), {}, himemPeek(1, 0)},
+                        {"10 XHIMEMX=1", withHimem("10 X", "X=1"), {}, himemPeek(1, 0)},
+                        {"10 HHIMEM", withHimem("10 H"), {}, himemPeek(1, 0)},
+                        {"10 HIMEHIMEM", withHimem("10 HIME"), {}, himemPeek(1, 0)},
+                        {"10 HIMEM", withHimem("10 "), {}, himemPeek(1, 0)},
+                        {"10 HIME M", "10 HIME M", {}, himemPeek(0, 0)},
                     });
 }
 
 TEST(ConvertPeekAndHimem, CountsEveryHimemOfAPiece) {
   const std::string h(kHimem);
-  expectConversions(
-      std::nullopt,
-      {
-          {"10 A=HIMEM+HIMEM+himem+HIMEM", "10 A=" + h + "+" + h + "+" + h + "+" + h, {}, 4, 0},
-          {"10 HIMEMHIMEM", "10 " + h + h, {}, 2, 0},
-          {"10 A=HIMEM:B=HIMEM", "10 A=" + h + ":B=" + h, {}, 2, 0},
-      });
+  expectConversions(std::nullopt,
+                    {
+                        {"10 A=HIMEM+HIMEM+himem+HIMEM",
+                         "10 A=" + h + "+" + h + "+" + h + "+" + h,
+                         {},
+                         himemPeek(4, 0)},
+                        {"10 HIMEMHIMEM", "10 " + h + h, {}, himemPeek(2, 0)},
+                        {"10 A=HIMEM:B=HIMEM", "10 A=" + h + ":B=" + h, {}, himemPeek(2, 0)},
+                    });
 }
 
 TEST(ConvertPeekAndHimem, APieceCountsOnceHoweverManyOfItsNumbersChange) {
@@ -120,37 +92,33 @@ TEST(ConvertPeekAndHimem, APieceCountsOnceHoweverManyOfItsNumbersChange) {
           {"10 A=PEEK(57000)+PEEK(57001)*PEEK(57000)",
            "10 A=PEEK(59000)+PEEK(59001)*PEEK(59000)",
            {},
-           0,
-           1},
-          {"10 A=PEEK(57000):B=PEEK(57001)", "10 A=PEEK(59000):B=PEEK(59001)", {}, 0, 2},
+           himemPeek(0, 1)},
+          {"10 A=PEEK(57000):B=PEEK(57001)", "10 A=PEEK(59000):B=PEEK(59001)", {}, himemPeek(0, 2)},
       });
 }
 
 TEST(ConvertPeekAndHimem, AKnownNumberAnywhereInThePieceCountsAsTranslated) {
   expectConversions("1,5\r\n",
                     {
-                        {"10 A=PEEK(X)+1", "10 A=PEEK(X)+5", {}, 0, 1},
+                        {"10 A=PEEK(X)+1", "10 A=PEEK(X)+5", {}, himemPeek(0, 1)},
                         {"10 A=PEEK(A+2)",
                          "10 A=PEEK(A+2)",
                          {" Line 10 --  A=PEEK(A+2) -- Translated address could not be found."},
-                         0,
-                         0},
+                         himemPeek(0, 0)},
                         {"10 REM PEEK",
                          "10 REM PEEK",
                          {" Line 10 --  REM PEEK -- Translated address could not be found."},
-                         0,
-                         0},
+                         himemPeek(0, 0)},
                     });
 }
 
 TEST(ConvertPeekAndHimem, ZerosNeedARealPairForZero) {
-  expectConversions("0,0\r\n", {{"10 A=PEEK(&HFF00)", "10 A=PEEK(&HFF0)", {}, 0, 1}});
+  expectConversions("0,0\r\n", {{"10 A=PEEK(&HFF00)", "10 A=PEEK(&HFF0)", {}, himemPeek(0, 1)}});
   expectConversions("; cells\r\n57000,59000\r\n",
                     {{"10 A=PEEK(&HFF00)",
                       "10 A=PEEK(&HFF00)",
                       {" Line 10 --  A=PEEK(&HFF00) -- Translated address could not be found."},
-                      0,
-                      0}});
+                      himemPeek(0, 0)}});
 }
 
 TEST(ConvertPeekAndHimem, ATableGoneAtTheFirstLookupCountsAsMissingFromThenOn) {
@@ -160,14 +128,12 @@ TEST(ConvertPeekAndHimem, ATableGoneAtTheFirstLookupCountsAsMissingFromThenOn) {
   EXPECT_TRUE(harness.run.table.missing());
   EXPECT_EQ(harness.convert("20 B=PEEK(57000)"), "20 B=PEEK(57000)");
   EXPECT_EQ(harness.run.counters.peekCount, 0);
-  EXPECT_EQ(harness.report(),
-            section({" Line 10 --  A=PEEK(57000) -- Translated address could not be found.",
-                     " Line 20 --  B=PEEK(57000) -- Can't translate, no translation table "
-                     "exists!"}));
+  EXPECT_EQ(
+      harness.report(),
+      investigationSection({" Line 10 --  A=PEEK(57000) -- Translated address could not be found.",
+                            " Line 20 --  B=PEEK(57000) -- Can't translate, no translation table "
+                            "exists!"}));
 }
-
-// ---------------------------------------------------------------------------------------------
-// Former bugs
 
 }  // namespace
 }  // namespace rivlet::testing

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "support/line_harness.h"
 #include "support/test_support.h"
@@ -15,59 +14,29 @@ namespace {
 
 constexpr const char* kTable = "57000,59000\r\n61000,62500\r\n";
 
-std::string section(const std::vector<std::string>& entries) {
-  if (entries.empty()) return "";
-  std::string out = "*** Lines to investigate:\r\n\r\n";
-  for (const std::string& entry : entries) out += entry + "\r\n";
-  return out;
-}
-
-struct Row {
-  std::string line;
-  std::string target;
-  std::vector<std::string> reportEntries;
-  int pokeCount;
-  int peekCount;
-};
-
-void expectConversions(const std::optional<std::string>& table, const std::vector<Row>& rows) {
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.line + (table ? " with «" + *table + "»" : " without a table"));
-    LineHarness harness(table);
-    EXPECT_EQ(harness.convert(row.line), row.target);
-    EXPECT_EQ(harness.run.counters.pokeCount, row.pokeCount);
-    EXPECT_EQ(harness.run.counters.peekCount, row.peekCount);
-    const std::string expected = section(row.reportEntries);
-    const std::string report = harness.report();
-    EXPECT_EQ(report, expected) << firstDifference(expected, report);
-  }
-}
+Counts pokes(int poke, int peek) { return {0, 0, 0, poke, peek}; }
 
 TEST(ConvertPoke, WorkedExamples) {
   expectConversions(
       kTable,
       {
-          {"10 POKE 61000,7", "10 POKE 62500,7", {}, 1, 0},
+          {"10 POKE 61000,7", "10 POKE 62500,7", {}, pokes(1, 0)},
           {"20 POKE 61000,0:POKE 61001,0",
            "20 POKE 62500,0:POKE 61001,0",
            {" Line 20 --  POKE 61001,0 -- Translated address could not be found."},
-           1,
-           0},
+           pokes(1, 0)},
           {"30 POKE A,7",
            "30 POKE A,7",
            {" Line 30 --  POKE A,7 -- Translated address could not be found."},
-           0,
-           0},
+           pokes(0, 0)},
           {"40 POKE 61000,PEEK(57000)+1",
            "40 POKE 62500,PEEK(59000)+1",
            {" Line 40 --  POKE 62500,PEEK(59000)+1 -- Translated address could not be found."},
-           1,
-           0},
+           pokes(1, 0)},
           {"50 POKE A,7:POKE 61000,1",
            "50 POKE A,7:POKE 62500,1",
            {" Line 50 --  POKE A,7: -- Translated address could not be found."},
-           1,
-           0},
+           pokes(1, 0)},
       });
 }
 
@@ -78,22 +47,20 @@ TEST(ConvertPoke, WithoutATableReportsEveryPoke) {
           {"10 POKE 61000,7",
            "10 POKE 61000,7",
            {" Line 10 --  POKE 61000,7 -- Can't translate, no translation table exists!"},
-           0,
-           0},
+           pokes(0, 0)},
           {"20 POKE 1,2:POKE 3,4",
            "20 POKE 1,2:POKE 3,4",
            {" Line 20 --  POKE 1,2: -- Can't translate, no translation table exists!",
             " Line 20 --  POKE 3,4 -- Can't translate, no translation table exists!"},
-           0,
-           0},
+           pokes(0, 0)},
       });
 }
 
 TEST(ConvertPoke, TranslatesTheValuePokedToo) {
   expectConversions(kTable, {
-                                {"10 POKE 61000,57000", "10 POKE 62500,59000", {}, 1, 0},
-                                {"10 POKE A,57000", "10 POKE A,59000", {}, 1, 0},
-                                {"10 poke 61000,1", "10 poke 62500,1", {}, 1, 0},
+                                {"10 POKE 61000,57000", "10 POKE 62500,59000", {}, pokes(1, 0)},
+                                {"10 POKE A,57000", "10 POKE A,59000", {}, pokes(1, 0)},
+                                {"10 poke 61000,1", "10 poke 62500,1", {}, pokes(1, 0)},
                             });
 }
 
@@ -109,10 +76,12 @@ TEST(ConvertPoke, AZeroRunIsTranslatedOnlyByARealPairForZero) {
       "CELLS\r\n61000,62500\r\n",
   };
   for (const char* table : withoutPair) {
-    expectConversions(table, {{"10 POKE &HF000,1", "10 POKE &HF000,1", {reported}, 0, 0}});
+    expectConversions(table, {{"10 POKE &HF000,1", "10 POKE &HF000,1", {reported}, pokes(0, 0)}});
   }
-  expectConversions("0,0\r\n61000,62500\r\n", {{"10 POKE &HF000,1", "10 POKE &HF0,1", {}, 1, 0}});
-  expectConversions("; cells\r\n0,0\r\n", {{"10 POKE &HF000,1", "10 POKE &HF0,1", {}, 1, 0}});
+  expectConversions("0,0\r\n61000,62500\r\n",
+                    {{"10 POKE &HF000,1", "10 POKE &HF0,1", {}, pokes(1, 0)}});
+  expectConversions("; cells\r\n0,0\r\n",
+                    {{"10 POKE &HF000,1", "10 POKE &HF0,1", {}, pokes(1, 0)}});
 }
 
 TEST(ConvertPoke, ATranslationThatWritesTheSameDigitsBackIsNotCounted) {
@@ -120,19 +89,19 @@ TEST(ConvertPoke, ATranslationThatWritesTheSameDigitsBackIsNotCounted) {
                     {{"10 POKE 61000,1",
                       "10 POKE 61000,1",
                       {" Line 10 --  POKE 61000,1 -- Translated address could not be found."},
-                      0,
-                      0}});
+                      pokes(0, 0)}});
 }
 
 TEST(ConvertPoke, ARemarkNamingPokeAndPeekIsReportedTwice) {
   const std::string entry =
       " Line 10 --  REM POKE AND PEEK -- Translated address could not be found.";
-  expectConversions(kTable,
-                    {{"10 REM POKE AND PEEK", "10 REM POKE AND PEEK", {entry, entry}, 0, 0}});
+  expectConversions(
+      kTable, {{"10 REM POKE AND PEEK", "10 REM POKE AND PEEK", {entry, entry}, pokes(0, 0)}});
   const std::string noTable =
       " Line 10 --  REM POKE AND PEEK -- Can't translate, no translation table exists!";
-  expectConversions(std::nullopt,
-                    {{"10 REM POKE AND PEEK", "10 REM POKE AND PEEK", {noTable, noTable}, 0, 0}});
+  expectConversions(
+      std::nullopt,
+      {{"10 REM POKE AND PEEK", "10 REM POKE AND PEEK", {noTable, noTable}, pokes(0, 0)}});
 }
 
 TEST(ConvertPoke, TableLinesGiveTheirPairs) {
@@ -155,9 +124,6 @@ TEST(ConvertPoke, TableLinesGiveTheirPairs) {
     EXPECT_EQ(harness.convert("20 POKE 100,1"), "20" + row.target.substr(2));
   }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Former bugs
 
 }  // namespace
 }  // namespace rivlet::testing

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/line_harness.h"
 #include "primitives/fault.h"
@@ -13,22 +15,8 @@
 namespace rivlet::testing {
 namespace {
 
-struct Row {
-  std::string_view line;
-  std::string_view target;  // as the main loop writes it, one final colon removed
-  int printAtCount;
-};
-
-template <std::size_t N>
-void expectConversions(const Row (&rows)[N]) {
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.line);
-    LineHarness harness;
-    EXPECT_EQ(harness.convert(row.line), row.target);
-    EXPECT_EQ(harness.run.counters.printAtCount, row.printAtCount);
-    EXPECT_EQ(harness.report(), "");  // this conversion never writes a note
-  }
-}
+// The rows give no report entries: this conversion never writes a note.
+Counts printAts(int printAt) { return {printAt, 0, 0, 0, 0}; }
 
 // What the console shows after the progress CR and number when a PRINT@ has no comma.
 std::string noCommaConsole(std::string_view number, std::string_view line) {
@@ -37,97 +25,106 @@ std::string noCommaConsole(std::string_view number, std::string_view line) {
 }
 
 TEST(ConvertPrintAt, WorkedExamples) {
-  const Row rows[] = {
-      {"10 PRINT@0,\"HELLO\"", "10 LOCATE0,0:PRINT\"HELLO\"", 1},
-      {"10 PRINT@0,\xC2\xABHELLO\xC2\xBB", "10 LOCATE0,0:PRINT\xC2\xABHELLO\xC2\xBB", 1},
-      {"20 PRINT@ 125,A$;B$", "20 LOCATE5,3:PRINTA$;B$", 1},
-      {"30 print @45, A$", "30 LOCATE5,1:PRINTA$", 1},
-      {"40 PRINT@999,X", "40 LOCATE39,24:PRINTX", 1},
-      {"50 PRINT@R*40+K,\"*\"", "50 LOCATE(R*40+K)MOD40,(R*40+K)\\40:PRINT\"*\"", 1},
-      {"60 PRINT@ R*40,\"*\"", "60 LOCATE( R*40)MOD40,( R*40)\\40:PRINT\"*\"", 1},
-      {"70 PRINT@P,\"*\"", "70 LOCATEPMOD40,P\\40:PRINT\"*\"", 1},
-      {"80 PRINT@FNA(1,22),\"X\"", "80 LOCATEFNA(1,22)MOD40,FNA(1,22)\\40:PRINT\"X\"", 1},
-      {"90 PRINT@0,\"\":GOTO 90", "90 LOCATE0,0:GOTO 90", 1},
-      {"100 PRINT@40,\"\";A$", "100 LOCATE0,1", 1},
+  const std::vector<ConversionRow> rows = {
+      {"10 PRINT@0,\"HELLO\"", "10 LOCATE0,0:PRINT\"HELLO\"", {}, printAts(1)},
+      {"10 PRINT@0,\xC2\xABHELLO\xC2\xBB",
+       "10 LOCATE0,0:PRINT\xC2\xABHELLO\xC2\xBB",
+       {},
+       printAts(1)},
+      {"20 PRINT@ 125,A$;B$", "20 LOCATE5,3:PRINTA$;B$", {}, printAts(1)},
+      {"30 print @45, A$", "30 LOCATE5,1:PRINTA$", {}, printAts(1)},
+      {"40 PRINT@999,X", "40 LOCATE39,24:PRINTX", {}, printAts(1)},
+      {"50 PRINT@R*40+K,\"*\"", "50 LOCATE(R*40+K)MOD40,(R*40+K)\\40:PRINT\"*\"", {}, printAts(1)},
+      {"60 PRINT@ R*40,\"*\"", "60 LOCATE( R*40)MOD40,( R*40)\\40:PRINT\"*\"", {}, printAts(1)},
+      {"70 PRINT@P,\"*\"", "70 LOCATEPMOD40,P\\40:PRINT\"*\"", {}, printAts(1)},
+      {"80 PRINT@FNA(1,22),\"X\"",
+       "80 LOCATEFNA(1,22)MOD40,FNA(1,22)\\40:PRINT\"X\"",
+       {},
+       printAts(1)},
+      {"90 PRINT@0,\"\":GOTO 90", "90 LOCATE0,0:GOTO 90", {}, printAts(1)},
+      {"100 PRINT@40,\"\";A$", "100 LOCATE0,1", {}, printAts(1)},
       {"110 IF A THEN PRINT@0,\"A\" ELSE PRINT@40,\"B\"",
-       "110 IF A THEN LOCATE0,0:PRINT\"A\" ELSE LOCATE0,1:PRINT\"B\"", 2},
-      {"120 PRINT@12.5,X", "120 LOCATE12,0:PRINTX", 1},
-      {"130 PRINT@,X", "130 LOCATE0,0:PRINTX", 1},
-      {"140 PRINT@0,", "140 LOCATE0,0:PRINT", 1},
+       "110 IF A THEN LOCATE0,0:PRINT\"A\" ELSE LOCATE0,1:PRINT\"B\"",
+       {},
+       printAts(2)},
+      {"120 PRINT@12.5,X", "120 LOCATE12,0:PRINTX", {}, printAts(1)},
+      {"130 PRINT@,X", "130 LOCATE0,0:PRINTX", {}, printAts(1)},
+      {"140 PRINT@0,", "140 LOCATE0,0:PRINT", {}, printAts(1)},
   };
-  expectConversions(rows);
+  expectConversions(std::nullopt, rows);
 }
 
 TEST(ConvertPrintAt, PlainNumberPositions) {
-  const Row rows[] = {
-      {"10 PRINT@39,X", "10 LOCATE39,0:PRINTX", 1},
-      {"10 PRINT@40,X", "10 LOCATE0,1:PRINTX", 1},
-      {"10 PRINT@13.5,X", "10 LOCATE14,0:PRINTX", 1},
-      {"10 PRINT@0.5,X", "10 LOCATE0,0:PRINTX", 1},
-      {"10 PRINT@1.5,X", "10 LOCATE2,0:PRINTX", 1},
-      {"10 PRINT@ 1 2 5,A", "10 LOCATE5,3:PRINTA", 1},
-      {"10 PRINT@   ,X", "10 LOCATE0,0:PRINTX", 1},
-      {"10 PRINT@(5),X", "10 LOCATE0,0:PRINTX", 1},  // plain, but no number at its start
-      {"10 PRINT@400000000,X", "10 LOCATE0,1E+07:PRINTX", 1},
+  const std::vector<ConversionRow> rows = {
+      {"10 PRINT@39,X", "10 LOCATE39,0:PRINTX", {}, printAts(1)},
+      {"10 PRINT@40,X", "10 LOCATE0,1:PRINTX", {}, printAts(1)},
+      {"10 PRINT@13.5,X", "10 LOCATE14,0:PRINTX", {}, printAts(1)},
+      {"10 PRINT@0.5,X", "10 LOCATE0,0:PRINTX", {}, printAts(1)},
+      {"10 PRINT@1.5,X", "10 LOCATE2,0:PRINTX", {}, printAts(1)},
+      {"10 PRINT@ 1 2 5,A", "10 LOCATE5,3:PRINTA", {}, printAts(1)},
+      {"10 PRINT@   ,X", "10 LOCATE0,0:PRINTX", {}, printAts(1)},
+      // Plain, but no number at its start.
+      {"10 PRINT@(5),X", "10 LOCATE0,0:PRINTX", {}, printAts(1)},
+      {"10 PRINT@400000000,X", "10 LOCATE0,1E+07:PRINTX", {}, printAts(1)},
       // On either side of the largest position done in whole numbers.
-      {"10 PRINT@9999999,X", "10 LOCATE39,249999:PRINTX", 1},
-      {"10 PRINT@10000000,X", "10 LOCATE0,250000:PRINTX", 1},
-      {"10 PRINT@10000001,X", "10 LOCATE1,250000:PRINTX", 1},
+      {"10 PRINT@9999999,X", "10 LOCATE39,249999:PRINTX", {}, printAts(1)},
+      {"10 PRINT@10000000,X", "10 LOCATE0,250000:PRINTX", {}, printAts(1)},
+      {"10 PRINT@10000001,X", "10 LOCATE1,250000:PRINTX", {}, printAts(1)},
   };
-  expectConversions(rows);
+  expectConversions(std::nullopt, rows);
 }
 
 TEST(ConvertPrintAt, ExpressionPositions) {
-  const Row rows[] = {
-      {"10 PRINT@-1,X", "10 LOCATE(-1)MOD40,(-1)\\40:PRINTX", 1},
-      {"10 PRINT@(R*40),X", "10 LOCATE((R*40))MOD40,((R*40))\\40:PRINTX", 1},
-      {"10 PRINT@4/2,X", "10 LOCATE(4/2)MOD40,(4/2)\\40:PRINTX", 1},
-      {"10 PRINT@8\\2,X", "10 LOCATE(8\\2)MOD40,(8\\2)\\40:PRINTX", 1},
-      {"10 PRINT@A^2,X", "10 LOCATE(A^2)MOD40,(A^2)\\40:PRINTX", 1},
-      {"10 PRINT@+5,X", "10 LOCATE(+5)MOD40,(+5)\\40:PRINTX", 1},
-      {"10 PRINT@&H50,X", "10 LOCATE&H50MOD40,&H50\\40:PRINTX", 1},
-      {"10 PRINT@1E2,X", "10 LOCATE1E2MOD40,1E2\\40:PRINTX", 1},
-      {"10 PRINT@p ,X", "10 LOCATEp MOD40,p \\40:PRINTX", 1},
-      {"10 PRINT@A(1,2),X", "10 LOCATEA(1,2)MOD40,A(1,2)\\40:PRINTX", 1},
-      {"10 PRINT@A(1),B(2,3)", "10 LOCATEA(1)MOD40,A(1)\\40:PRINTB(2,3)", 1},
+  const std::vector<ConversionRow> rows = {
+      {"10 PRINT@-1,X", "10 LOCATE(-1)MOD40,(-1)\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@(R*40),X", "10 LOCATE((R*40))MOD40,((R*40))\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@4/2,X", "10 LOCATE(4/2)MOD40,(4/2)\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@8\\2,X", "10 LOCATE(8\\2)MOD40,(8\\2)\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@A^2,X", "10 LOCATE(A^2)MOD40,(A^2)\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@+5,X", "10 LOCATE(+5)MOD40,(+5)\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@&H50,X", "10 LOCATE&H50MOD40,&H50\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@1E2,X", "10 LOCATE1E2MOD40,1E2\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@p ,X", "10 LOCATEp MOD40,p \\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@A(1,2),X", "10 LOCATEA(1,2)MOD40,A(1,2)\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@A(1),B(2,3)", "10 LOCATEA(1)MOD40,A(1)\\40:PRINTB(2,3)", {}, printAts(1)},
   };
-  expectConversions(rows);
+  expectConversions(std::nullopt, rows);
 }
 
 TEST(ConvertPrintAt, PrintLists) {
-  const Row rows[] = {
-      {"10 PRINT@40,\"1) START\"", "10 LOCATE0,1:PRINT\"1) START\"", 1},
-      {"10 PRINT@0,   A", "10 LOCATE0,0:PRINTA", 1},
-      {"10 PRINT@0,A;\"\";B", "10 LOCATE0,0", 1},
-      {"10 PRINT@0,A;\"\"", "10 LOCATE0,0", 1},
-      {"10 PRINT@0,\"\"", "10 LOCATE0,0", 1},
-      {"10 PRINT@0,A,B", "10 LOCATE0,0:PRINTA,B", 1},
-      {"10 PRINT@0,:", "10 LOCATE0,0:PRINT", 1},
-      {"10 PRINT@0,A;PRINT@1,B", "10 LOCATE0,0:PRINTA;PRINT@1,B", 1},
+  const std::vector<ConversionRow> rows = {
+      {"10 PRINT@40,\"1) START\"", "10 LOCATE0,1:PRINT\"1) START\"", {}, printAts(1)},
+      {"10 PRINT@0,   A", "10 LOCATE0,0:PRINTA", {}, printAts(1)},
+      {"10 PRINT@0,A;\"\";B", "10 LOCATE0,0", {}, printAts(1)},
+      {"10 PRINT@0,A;\"\"", "10 LOCATE0,0", {}, printAts(1)},
+      {"10 PRINT@0,\"\"", "10 LOCATE0,0", {}, printAts(1)},
+      {"10 PRINT@0,A,B", "10 LOCATE0,0:PRINTA,B", {}, printAts(1)},
+      {"10 PRINT@0,:", "10 LOCATE0,0:PRINT", {}, printAts(1)},
+      {"10 PRINT@0,A;PRINT@1,B", "10 LOCATE0,0:PRINTA;PRINT@1,B", {}, printAts(1)},
   };
-  expectConversions(rows);
+  expectConversions(std::nullopt, rows);
 }
 
 TEST(ConvertPrintAt, RecognisesTheKeywordInAnyCaseAndWithOneBlank) {
-  const Row rows[] = {
-      {"10 print@45,A$", "10 LOCATE5,1:PRINTA$", 1},
-      {"10 Print @45,A$", "10 LOCATE5,1:PRINTA$", 1},
-      {"10 PRINT @45,A$", "10 LOCATE5,1:PRINTA$", 1},
-      {"10 PRINT @ 45,A$", "10 LOCATE5,1:PRINTA$", 1},
-      {"10 PRINT  @45,A$", "10 PRINT  @45,A$", 0},
-      {"10 ?@45,A$", "10 ?@45,A$", 0},
+  const std::vector<ConversionRow> rows = {
+      {"10 print@45,A$", "10 LOCATE5,1:PRINTA$", {}, printAts(1)},
+      {"10 Print @45,A$", "10 LOCATE5,1:PRINTA$", {}, printAts(1)},
+      {"10 PRINT @45,A$", "10 LOCATE5,1:PRINTA$", {}, printAts(1)},
+      {"10 PRINT @ 45,A$", "10 LOCATE5,1:PRINTA$", {}, printAts(1)},
+      {"10 PRINT  @45,A$", "10 PRINT  @45,A$", {}, printAts(0)},
+      {"10 ?@45,A$", "10 ?@45,A$", {}, printAts(0)},
   };
-  expectConversions(rows);
+  expectConversions(std::nullopt, rows);
 }
 
 TEST(ConvertPrintAt, MovesTheTextInFrontOfTheKeywordToTheConvertedLine) {
-  const Row rows[] = {
-      {"10 A=1:PRINT@0,X", "10 A=1:LOCATE0,0:PRINTX", 1},
-      {"10 A=1: PRINT@0,X", "10 A=1: LOCATE0,0:PRINTX", 1},
-      {"10 IF A THENPRINT@0,X", "10 IF A THENLOCATE0,0:PRINTX", 1},
-      {"10 IF A THEN PRINT@P,X:B=1", "10 IF A THEN LOCATEPMOD40,P\\40:PRINTX:B=1", 1},
+  const std::vector<ConversionRow> rows = {
+      {"10 A=1:PRINT@0,X", "10 A=1:LOCATE0,0:PRINTX", {}, printAts(1)},
+      {"10 A=1: PRINT@0,X", "10 A=1: LOCATE0,0:PRINTX", {}, printAts(1)},
+      {"10 IF A THENPRINT@0,X", "10 IF A THENLOCATE0,0:PRINTX", {}, printAts(1)},
+      {"10 IF A THEN PRINT@P,X:B=1", "10 IF A THEN LOCATEPMOD40,P\\40:PRINTX:B=1", {}, printAts(1)},
   };
-  expectConversions(rows);
+  expectConversions(std::nullopt, rows);
 }
 
 TEST(ConvertPrintAt, CountsEveryPieceHandled) {
@@ -202,9 +199,6 @@ TEST(ConvertPrintAt, GivesTheTextInFrontTheNewStatementAndItsFailure) {
   EXPECT_TRUE(failed.endsRun);
   EXPECT_EQ(failed.reason, kNoCommaMessage);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Former bugs
 
 }  // namespace
 }  // namespace rivlet::testing

@@ -88,7 +88,7 @@ TEST(FindInUpperCase, AgreesWithFindTextInTheUpperCaseCopy) {
     if (next() % 3 == 0 && text.size() >= pattern.size()) {
       text.replace(next() % (text.size() - pattern.size() + 1), pattern.size(), pattern);
     }
-    const std::string upper = upperText(text);
+    const std::string upper = testing::upperCopy(text);
     for (Whole start = -1; start <= static_cast<Whole>(text.size()) + 1; ++start) {
       ASSERT_EQ(findInUpperCase(start, text, pattern), findText(start, upper, pattern))
           << "start " << start << " in «" << visible(text) << "» for «" << visible(pattern) << "»";
@@ -97,65 +97,6 @@ TEST(FindInUpperCase, AgreesWithFindTextInTheUpperCaseCopy) {
   EXPECT_EQ(findInUpperCase("10 print@5", "PRINT@"), 4);
   EXPECT_EQ(findInUpperCase("ABC", ""), 1);
   EXPECT_EQ(findInUpperCase("", ""), 0);
-}
-
-TEST(MidText, WithCount) {
-  struct Row {
-    std::string text;
-    Whole start;
-    Whole count;
-    std::string piece;
-  };
-  const Row rows[] = {
-      {"ABC", 1, 1, "A"},
-      {"ABC", 2, 1, "B"},
-      {"ABC", 1, 3, "ABC"},
-      {"ABC", 2, 99, "BC"},  // cut to what remains
-      {"ABC", 3, 1, "C"},
-      {"ABC", 4, 1, ""},  // past the end
-      {"ABC", 99, 5, ""},
-      {"ABC", 1, 0, ""},
-      {"ABC", 2, -1, ""},
-      {"ABC", 0, 2, "A"},  // as if the text went on to the left
-      {"ABC", 0, 1, ""},
-      {"ABC", -1, 3, "A"},
-      {"ABC", -1, 5, "ABC"},
-      {"ABC", -5, 2, ""},
-      {"ABC", -5, 9, "ABC"},
-      {"", 1, 1, ""},
-      {"", 0, 5, ""},
-      {std::string("A\0C", 3), 2, 1, std::string("\0", 1)},
-      // The extremes a whole number made by rounding can take.
-      {"ABC", kMin, 5, ""},
-      {"ABC", kMin, kMax, ""},
-      {"ABC", 2, kMax, "BC"},
-      {"ABC", kMax, 1, ""},
-      {"ABC", 1, kMin, ""},
-      // Former bugs: the stretch to the left was worked out with an overflowing subtraction.
-      {"ABC", -(Whole{1} << 62), -(Whole{1} << 62) - 2, ""},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE("«" + visible(row.text) + "» from " + std::to_string(row.start) + " count " +
-                 std::to_string(row.count));
-    EXPECT_EQ(midText(row.text, row.start, row.count), row.piece);
-  }
-}
-
-TEST(MidText, WithoutCount) {
-  struct Row {
-    std::string text;
-    Whole start;
-    std::string piece;
-  };
-  const Row rows[] = {
-      {"ABC", 1, "ABC"}, {"ABC", 2, "BC"},     {"ABC", 3, "C"},    {"ABC", 4, ""},
-      {"ABC", 99, ""},   {"ABC", 0, "ABC"},    {"ABC", -3, "ABC"}, {"", 1, ""},
-      {"", 0, ""},       {"ABC", kMin, "ABC"}, {"ABC", kMax, ""},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE("«" + row.text + "» from " + std::to_string(row.start));
-    EXPECT_EQ(midText(row.text, row.start), row.piece);
-  }
 }
 
 TEST(LeftAndRightText, CountIsClipped) {
@@ -176,127 +117,6 @@ TEST(LeftAndRightText, CountIsClipped) {
     EXPECT_EQ(leftText(row.text, row.count), row.left);
     EXPECT_EQ(rightText(row.text, row.count), row.right);
   }
-}
-
-TEST(TrimText, RemovesSpacesOnlyAndKeepsTabs) {
-  struct Row {
-    std::string text;
-    std::string left;
-    std::string right;
-  };
-  const Row rows[] = {
-      {"", "", ""},
-      {"   ", "", ""},
-      {"A", "A", "A"},
-      {"  A  ", "A  ", "  A"},
-      {" A B ", "A B ", " A B"},
-      {"\tA\t", "\tA\t", "\tA\t"},      // tabs stay
-      {" \tA\t ", "\tA\t ", " \tA\t"},  // a tab stops the run of spaces
-      {"\r A \n", "\r A \n", "\r A \n"},
-      {std::string(" \0 ", 3), std::string("\0 ", 2), std::string(" \0", 2)},
-      {"\xA0"
-       "A\xA0",
-       "\xA0"
-       "A\xA0",
-       "\xA0"
-       "A\xA0"},  // not a space in any character set here
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE("«" + visible(row.text) + "»");
-    EXPECT_EQ(trimLeft(row.text), row.left);
-    EXPECT_EQ(trimRight(row.text), row.right);
-  }
-}
-
-TEST(UpperText, ChangesOnlyTheLettersAToZ) {
-  struct Row {
-    std::string text;
-    std::string upper;
-  };
-  const Row rows[] = {
-      {"", ""},
-      {"abcxyz", "ABCXYZ"},
-      {"ABC", "ABC"},
-      {"`{@[", "`{@["},  // the neighbours of the two letter ranges
-      {"print@5,a$", "PRINT@5,A$"},
-      {"\xE1\xFA\xC1\x80\xFF", "\xE1\xFA\xC1\x80\xFF"},  // 128 and above stay, even 0x80|'a'
-      {std::string("a\0b", 3), std::string("A\0B", 3)},
-      {"call himem:peek(1):poke 2", "CALL HIMEM:PEEK(1):POKE 2"},  // longer than eight bytes
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE("«" + visible(row.text) + "»");
-    EXPECT_EQ(upperText(row.text), row.upper);
-  }
-}
-
-TEST(UpperText, EveryByteAtEveryAlignmentKeepsTheLength) {
-  std::string all;
-  for (int code = 0; code < 256; ++code) all += static_cast<char>(code);
-  for (std::size_t shift = 0; shift < 9; ++shift) {
-    const std::string text = std::string(shift, 'q') + all + all;
-    SCOPED_TRACE(shift);
-    const std::string upper = upperText(text);
-    ASSERT_EQ(upper.size(), text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      const auto expected = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-      ASSERT_EQ(upper[i], expected) << "byte " << static_cast<int>(c) << " at " << i;
-    }
-  }
-}
-
-TEST(UpperText, IntoReusesStorageOfAnyLength) {
-  std::string out = "a much longer text that was there before";
-  upperTextInto("ab", out);
-  EXPECT_EQ(out, "AB");
-  upperTextInto("", out);
-  EXPECT_EQ(out, "");
-}
-
-TEST(CharText, GivesOneCharacterForCodesZeroTo255) {
-  struct Row {
-    Whole code;
-    std::string text;
-  };
-  const Row rows[] = {
-      {0, std::string(1, '\0')}, {7, "\a"}, {65, "A"}, {127, "\x7F"}, {128, "\x80"}, {255, "\xFF"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.code);
-    EXPECT_EQ(charText(row.code), row.text);
-  }
-}
-
-TEST(CharText, CodeOutsideZeroTo255IsFaultFive) {
-  for (const Whole code : {Whole{-1}, Whole{256}, Whole{-256}, Whole{65} + 256, kMin, kMax}) {
-    SCOPED_TRACE(code);
-    EXPECT_EQ(faultCodeOf([&] { charText(code); }), fault_code::kIllegalArgument);
-  }
-}
-
-TEST(CharCode, GivesTheCodeOfTheFirstCharacter) {
-  struct Row {
-    std::string text;
-    Whole code;
-  };
-  const Row rows[] = {
-      {"A", 65},
-      {"AB", 65},
-      {std::string(1, '\0'), 0},
-      {"\x80", 128},
-      {"\xFF"
-       "A",
-       255},
-      {" ", 32},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(visible(row.text));
-    EXPECT_EQ(charCode(row.text), row.code);
-  }
-}
-
-TEST(CharCode, EmptyTextIsFaultFive) {
-  EXPECT_EQ(faultCodeOf([] { charCode(""); }), fault_code::kIllegalArgument);
 }
 
 TEST(RepeatChar, CountBelowOneIsEmptyAndCodeKeepsItsLowEightBits) {

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "primitives/text.h"
 #include "rules/rules.h"
 #include "scan/reference_places.h"
 #include "support/test_support.h"
@@ -67,7 +66,8 @@ std::vector<std::string> modelHundredKeywords() {
   while (std::getline(in, row)) {
     if (!row.empty() && row.back() == '\r') row.pop_back();
     const std::size_t comma = row.rfind(',');
-    if (comma != std::string::npos && comma + 1 < row.size()) keywords.push_back(row.substr(comma + 1));
+    if (comma != std::string::npos && comma + 1 < row.size())
+      keywords.push_back(row.substr(comma + 1));
   }
   return keywords;
 }
@@ -106,7 +106,7 @@ std::vector<std::string> randomTexts(const Scanner& s, std::uint32_t seed, int c
     const std::size_t inserted = text.empty() ? 0 : next() % 6;
     for (std::size_t i = 0; i < inserted; ++i) {
       std::string keyword = s.texts[next() % s.texts.size()];
-      if (next() % 2 == 0) keyword = std::string(upperText(keyword));
+      if (next() % 2 == 0) keyword = testing::upperCopy(keyword);
       if (next() % 2 == 0) {
         for (char& c : keyword) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
       }
@@ -173,7 +173,7 @@ TEST(KeywordScanner, AgreesOnTheCorpusLinesAndWholeFiles) {
       if (end == std::string::npos) end = bytes.size();
       const std::string_view line = std::string_view(bytes).substr(start, end - start);
       expectAgrees(rules, line);
-      expectAgrees(rules, upperText(line));
+      expectAgrees(rules, testing::upperCopy(line));
       start = end + 1;
     }
   }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "analysis/conversion_counters.h"
 #include "analysis/line_intake.h"
 #include "support/memory_platform.h"
 #include "run/conversion_run.h"
+#include "support/test_support.h"
 
 namespace rivlet::testing {
 
@@ -58,5 +63,60 @@ class LineHarness {
   Platform platform{files, consoleDevice, clock, keys, {}};
   ConversionRun run{platform};
 };
+
+/// The report's investigation section holding `entries` in order; "" for none, as a run without
+/// entries writes no header either.
+inline std::string investigationSection(const std::vector<std::string>& entries) {
+  if (entries.empty()) return "";
+  std::string out = "*** Lines to investigate:\r\n\r\n";
+  for (const std::string& entry : entries) out += entry + "\r\n";
+  return out;
+}
+
+/// The values of a run's conversion counters, in the order of `ConversionCounters`.
+struct Counts {
+  int printAt;
+  int call;
+  int himem;
+  int poke;
+  int peek;
+};
+
+/// A line, what it converts to, the report entries it leaves and the counters after it alone.
+struct ConversionRow {
+  std::string line;
+  std::string target;
+  std::vector<std::string> reportEntries;
+  Counts counts;
+};
+
+/// Which text of a line a row's target is.
+enum class ConvertedText {
+  kWritten,  // as the main loop writes it, one final colon dropped
+  kWhole,    // as analyseLine gives it, so that a kept final colon shows
+};
+
+/// Converts each row's line on a fresh harness with NEC100.DAT holding `table` (none when
+/// nullopt) and checks the target, all five counters and the whole report.
+inline void expectConversions(const std::optional<std::string>& table,
+                              const std::vector<ConversionRow>& rows,
+                              ConvertedText text = ConvertedText::kWritten) {
+  for (const ConversionRow& row : rows) {
+    SCOPED_TRACE("«" + row.line + "»" + (table ? " with «" + *table + "»" : " without a table"));
+    LineHarness harness(table);
+    const std::string converted =
+        text == ConvertedText::kWhole ? harness.analyse(row.line) : harness.convert(row.line);
+    EXPECT_EQ(converted, row.target);
+    const ConversionCounters& counters = harness.run.counters;
+    EXPECT_EQ(counters.printAtCount, row.counts.printAt);
+    EXPECT_EQ(counters.callCount, row.counts.call);
+    EXPECT_EQ(counters.himemCount, row.counts.himem);
+    EXPECT_EQ(counters.pokeCount, row.counts.poke);
+    EXPECT_EQ(counters.peekCount, row.counts.peek);
+    const std::string expected = investigationSection(row.reportEntries);
+    const std::string report = harness.report();
+    EXPECT_EQ(report, expected) << firstDifference(expected, report);
+  }
+}
 
 }  // namespace rivlet::testing

@@ -13,6 +13,25 @@ std::string readFileBytes(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string upperCopy(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::size_t pieceEndByTheRule(std::string_view text, std::size_t first) {
+  std::size_t next = first;
+  while (next < text.size()) {
+    const char last = text[next++];
+    if (last == ':') break;
+    const std::string_view rest = text.substr(next);
+    if (rest.starts_with("ELSE") || rest.starts_with("THEN")) break;
+  }
+  return next;
+}
+
 std::string visible(std::string_view bytes) {
   std::string out;
   for (const char c : bytes) {

@@ -26,6 +26,15 @@ int faultCodeOf(const auto& operation) {
 /// The NEC address of a lookup's answer, -1 when it found none (for any reason).
 inline Number necOf(const AddressAnswer& answer) { return answer.found() ? answer.nec : -1; }
 
+/// The upper-case copy of `bytes`: "a" to "z" made capitals, every other byte as it is; the
+/// oracle of the searches that read a text in either case.
+std::string upperCopy(std::string_view bytes);
+
+/// Where a piece that begins at index `first` of a line ends, by the rule read character by
+/// character: after a ":", or before THEN or ELSE (capitals) after its first character. The
+/// oracle of the piece cutter.
+std::size_t pieceEndByTheRule(std::string_view text, std::size_t first);
+
 /// Control bytes made visible, so that a mismatch shows its CRs, LFs and bells.
 std::string visible(std::string_view bytes);
 
