@@ -9,8 +9,9 @@ namespace rivlet {
 namespace {
 
 // The stretch-wise search against a byte-by-byte reading, for every length around the
-// stretches and every place of the byte looked for, so that the overlapping last stretch and
-// the word-wise rest are covered; a later hit must not be taken first.
+// sixty-four- and sixteen-byte stretches and every place of the byte looked for, so that the
+// overlapping last stretch and the byte-wise rest are covered; a later hit must not be taken
+// first.
 TEST(FindFirstOf, AgreesWithAByteByByteSearch) {
   const std::array<char, 3> wanted = {':', 'T', 'E'};
   for (std::size_t size = 0; size <= 150; ++size) {
