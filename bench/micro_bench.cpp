@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,21 +108,30 @@ void scanKeywords(benchmark::State& state) {
     case 1:
       text = kCrunchedLine;
       break;
-    default:
-      while (text.size() < TextFiles::kReadChunk) {
-        for (const std::string_view line : {kPlainLine, kPrintStringLine, kPrintAtPlainLine,
-                                            kPokePeekLine, kPlainLine, kCallLine}) {
-          text.append(line).append("\r\n");
-        }
+    default: {
+      // Read buffers of lines in a random order: repeated lines in a fixed order would let
+      // the machine learn every turn the scan takes, which a real listing does not.
+      constexpr std::size_t kBlocks = 16;
+      constexpr std::array<std::string_view, 7> kLines = {
+          kPlainLine,    kPrintStringLine, kPrintAtPlainLine, kPrintAtExpressionLine,
+          kPokePeekLine, kCallLine,        kPlainLine};
+      std::uint32_t seed = 12345;
+      while (text.size() < kBlocks * TextFiles::kReadChunk) {
+        seed = seed * 1664525u + 1013904223u;
+        text.append(kLines[(seed >> 16) % kLines.size()]).append("\r\n");
       }
-      text.resize(TextFiles::kReadChunk);
+      text.resize(kBlocks * TextFiles::kReadChunk);
+    }
   }
+  const std::size_t block = std::min(text.size(), TextFiles::kReadChunk);
   std::vector<KeywordPlace> places;
+  std::size_t at = 0;
   for (auto _ : state) {
-    kLineScanner.findPlaces(text, places, path);
+    kLineScanner.findPlaces(std::string_view(text).substr(at, block), places, path);
     benchmark::DoNotOptimize(places.data());
+    at = at + block < text.size() ? at + block : 0;
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(block));
 }
 BENCHMARK(scanKeywords)->ArgNames({"path", "text"})->ArgsProduct({{0, 1}, {0, 1, 2}});
 
