@@ -6,17 +6,28 @@
 
 namespace rivlet {
 
-void scanEnhancements(std::string_view line, KeywordSet lineKeywords, EnhancementFlags& flags) {
+void scanEnhancements(StatementView line, KeywordSet codeKeywords, EnhancementFlags& flags) {
   static constexpr std::size_t kLine = rules::keywordId(rules::kLineStatement);
   static constexpr std::size_t kChr = rules::keywordId(rules::kCharCode);
-  // Any four letters LINE count: LINE INPUT and OUTLINE too.
-  if (lineKeywords.contains(kLine)) flags.lineStatementSeen = true;
-  if (!flags.highCharCodeSeen && lineKeywords.contains(kChr)) {
-    scanCharCodes(line, flags);
+  if (!flags.lineStatementSeen && codeKeywords.contains(kLine) && holdsLineStatement(line.code())) {
+    flags.lineStatementSeen = true;
   }
+  if (!flags.highCharCodeSeen && codeKeywords.contains(kChr)) scanCharCodes(line.code(), flags);
 }
 
-void scanCharCodes(std::string_view line, EnhancementFlags& flags) {
+bool holdsLineStatement(std::string_view code) {
+  for (Whole found = findInUpperCase(code, rules::kLineStatement); found != 0;
+       found = findInUpperCase(found + 1, code, rules::kLineStatement)) {
+    std::size_t after = static_cast<std::size_t>(found - 1) + rules::kLineStatement.size();
+    while (after < code.size() && code[after] == ' ') ++after;
+    // LINE INPUT reads a line; OUTLINE, LINE (0,0)-(9,9) and the rest draw.
+    if (!standsInUpperCase(code, after, rules::kLineInput)) return true;
+  }
+  return false;
+}
+
+void scanCharCodes(std::string_view code, EnhancementFlags& flags) {
+  const std::string_view line = code;
   Whole searchStart = 1;
   // The first ")" at or after some position, kept so that a line of many CHR$( without a ")"
   // is not searched to its end once per occurrence.

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "analysis/line_keywords.h"
+#include "conversions/statement_text.h"
 
 namespace rivlet {
 
@@ -12,14 +13,18 @@ struct EnhancementFlags {
   bool highCharCodeSeen = false;   // ZELTRA.CO
 };
 
-/// "LINE" anywhere in the line sets `lineStatementSeen`; CHR$ arguments are scanned until
-/// `highCharCodeSeen` is set. Fault 6 for an over-long based number in a CHR$ argument.
-/// `lineKeywords` are the keywords of the line, found in either case.
-void scanEnhancements(std::string_view line, KeywordSet lineKeywords, EnhancementFlags& flags);
+/// The LINE graphics statement in code sets `lineStatementSeen`: "LINE" (inside a longer word
+/// too) not followed, after any blanks, by "INPUT" in code. CHR$ arguments in code are scanned
+/// until `highCharCodeSeen` is set. Fault 6 for an over-long based number in a CHR$ argument.
+/// `codeKeywords` are the keywords that stand wholly in code in the line, found in either case.
+void scanEnhancements(StatementView line, KeywordSet codeKeywords, EnhancementFlags& flags);
 
-/// Sets `highCharCodeSeen` when the number at the start of some CHR$ argument is above 127.
-/// The argument runs from the "(" to the first ")" after the "CHR$". A number reads the same
-/// in either case, so the argument is read from the line as it stands.
-void scanCharCodes(std::string_view line, EnhancementFlags& flags);
+/// True when `code` (a code view) holds the LINE graphics statement.
+bool holdsLineStatement(std::string_view code);
+
+/// Sets `highCharCodeSeen` when the number at the start of some CHR$ argument in `code` (a
+/// code view) is above 127. The argument runs from the "(" to the first ")" after the "CHR$". A
+/// number reads the same in either case, so the argument is read as it stands.
+void scanCharCodes(std::string_view code, EnhancementFlags& flags);
 
 }  // namespace rivlet

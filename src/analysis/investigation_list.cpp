@@ -11,7 +11,10 @@ constexpr Whole kDashColumn = 11;
 InvestigationList::InvestigationList(TextFiles& files, int reportNumber, const WorkLine& line)
     : files_(files), reportNumber_(reportNumber), line_(line) {}
 
-void InvestigationList::beginLine() { pendingNotes_.clear(); }
+void InvestigationList::beginLine() {
+  pendingNotes_.clear();
+  failureWritten_ = false;
+}
 
 void InvestigationList::writeHeaderOnce() {
   if (headerWritten_) return;
@@ -61,6 +64,14 @@ void InvestigationList::flushOccurrences() {
 }
 
 void InvestigationList::noteFailure(std::string_view statementText, std::string_view reasonText) {
+  // A later conversion of the piece that fails on the same number gives the same entry.
+  const bool repeated = failureWritten_ &&
+                        lastFailure_.size() == statementText.size() + reasonText.size() &&
+                        std::string_view(lastFailure_).starts_with(statementText) &&
+                        std::string_view(lastFailure_).ends_with(reasonText);
+  if (repeated) return;
+  lastFailure_.assign(statementText).append(reasonText);
+  failureWritten_ = true;
   writeHeaderOnce();
   files_.writeLineOfParts(reportNumber_,
                           {" Line ", line_.lineNumberText, " --  ", statementText, reasonText});

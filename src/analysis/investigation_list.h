@@ -26,7 +26,8 @@ class InvestigationList {
   void noteOccurrence(std::string_view noteText);
   /// Ends the current line's occurrence entry, if one was started.
   void flushOccurrences();
-  /// " Line " + number + " --  " + statement + reason, as one report line.
+  /// " Line " + number + " --  " + statement + reason, as one report line; not again when it
+  /// is the entry just written for the same line.
   void noteFailure(std::string_view statementText, std::string_view reasonText);
 
   bool headerWritten() const { return headerWritten_; }
@@ -41,6 +42,9 @@ class InvestigationList {
   bool headerWritten_ = false;
   /// The notes of the current line's entry, joined by ", "; written when the entry ends.
   Text pendingNotes_;
+  /// The statement and reason of the current line's last failure entry.
+  Text lastFailure_;
+  bool failureWritten_ = false;
 };
 
 }  // namespace rivlet

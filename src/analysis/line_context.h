@@ -22,7 +22,7 @@ struct LineContext {
   Whole& checkpoint;
   /// Where a conversion writes its new statement before it takes the statement's place; kept
   /// so that its storage is reused.
-  Text scratch{};
+  StatementText scratch{};
   /// The places of the rewritten statement, searched again after each conversion; kept for
   /// its storage.
   std::vector<KeywordPlace> statementPlaces{};

@@ -20,45 +20,92 @@ std::size_t lineNumberLength(std::string_view text) {
   return length;
 }
 
-// The pieces of a line that hold a dispatch keyword, converted; the others stay as they are.
-std::string_view convertPieces(LineContext& context, std::size_t rest,
+constexpr KeywordSet kDispatchKeywords = [] {
+  KeywordSet set;
+  for (std::size_t id = 0; id < rules::kScannedKeywords.size(); ++id) {
+    if (isDispatchKeyword(id)) set.add(id);
+  }
+  return set;
+}();
+
+// The keywords that count only where they stand wholly in code: the dispatch's and the
+// enhancement signs.
+constexpr KeywordSet kCodeKeywords = [] {
+  KeywordSet set = kDispatchKeywords;
+  set.addAll(keywordSetOf({rules::kLineStatement, rules::kCharCode}));
+  return set;
+}();
+
+// Such a keyword holds no quote, apostrophe, REM or DATA, so no string, remark or data items
+// begin inside it: it stands wholly in code when its first byte does.
+static_assert(
+    [] {
+      for (std::size_t id = 0; id < rules::kScannedKeywords.size(); ++id) {
+        if (!kCodeKeywords.contains(id)) continue;
+        const std::string_view keyword = rules::kScannedKeywords[id];
+        if (keyword.find(rules::kQuote) != std::string_view::npos ||
+            keyword.find(rules::kRemarkMark) != std::string_view::npos ||
+            keyword.find(rules::kRemark) != std::string_view::npos ||
+            keyword.find(rules::kData) != std::string_view::npos) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "a keyword that counts only in code holds a quote, an apostrophe, REM or DATA: check every "
+    "byte of it in inCode");
+bool inCode(StatementView line, const KeywordPlace& place) {
+  return line.kindAt(place.position) == ByteKind::kCode;
+}
+
+// The pieces of a line that hold a dispatch keyword in code, converted; the others stay as
+// they are. A line in which no conversion counted is the line as read.
+std::string_view convertPieces(LineContext& context, StatementView line, std::size_t rest,
                                std::span<const KeywordPlace> places) {
-  WorkLine& line = context.line;
-  const std::string_view text = line.text;
-  line.converted.clear();
+  WorkLine& work = context.line;
+  const std::string_view text = line.text();
+  auto counts = [&](const KeywordPlace& place) {
+    return isDispatchKeyword(place.keyword) && inCode(line, place);
+  };
+  work.converted.clear();
+  work.anyConverted = false;
   // The line up to `copied` is in `converted`; undispatched pieces are copied with whatever
   // follows them.
   std::size_t copied = 0;
   std::size_t next = 0;
   PieceKeywords keywords;
   for (std::size_t first = rest; first < text.size();) {
-    while (next < places.size() &&
-           (places[next].position < first || !isDispatchKeyword(places[next].keyword))) {
+    while (next < places.size() && (places[next].position < first || !counts(places[next]))) {
       ++next;
     }
     // No dispatch keyword from here on: the rest of the line stays as it is.
     if (next == places.size()) break;
-    const std::size_t end = statementEnd(text, first);
+    const std::size_t end = statementEnd(line.code(), first);
     keywords.clear();
     for (std::size_t p = next; p < places.size() && places[p].position < end; ++p) {
       const KeywordPlace& place = places[p];
       // A keyword that runs on past a cut before THEN or ELSE is in neither piece.
-      if (isDispatchKeyword(place.keyword) &&
-          place.position + rules::kScannedKeywords[place.keyword].size() <= end) {
+      if (counts(place) && place.position + rules::kScannedKeywords[place.keyword].size() <= end) {
         keywords.note(place.keyword, place.position - first);
       }
     }
     if (!keywords.empty()) {
-      line.converted.append(text.substr(copied, first - copied));
-      dispatchStatement(context, text.substr(first, end - first), keywords);
+      work.converted.append(text.substr(copied, first - copied));
+      dispatchStatement(context, line.substr(first, end - first), keywords);
       copied = end;
     }
     first = end;
   }
-  // No piece dispatched: the line converts to itself.
-  if (copied == 0) return text;
-  line.converted.append(text.substr(copied));
-  return line.converted;
+  if (!work.anyConverted) return text;
+  if (copied < text.size()) {
+    work.converted.append(text.substr(copied));
+    work.convertedEndsInCode = line.allCode(text.size() - 1, 1);
+  }
+  // One final colon of code goes, once something was converted ("::" keeps one).
+  if (work.convertedEndsInCode && work.converted.back() == rules::kPieceSeparator) {
+    work.converted.pop_back();
+  }
+  return work.converted;
 }
 
 }  // namespace
@@ -79,12 +126,24 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
 
   const KeywordSet lineKeywords = keywordsAt(places);
   context.investigations.scanInvestigations(lineKeywords);
-  scanEnhancements(sourceLine, lineKeywords, context.enhancements);
+  // The first piece, and the program text, begin after the first blank.
+  const std::size_t rest = std::min(numberLength + 1, sourceLine.size());
+  // The kinds of the line's bytes are read only for a keyword that counts only in code.
+  KeywordSet codeKeywords;
+  StatementView code;
+  if (lineKeywords.containsAny(kCodeKeywords)) {
+    line.code.read(sourceLine, rest);
+    code = line.code.of(sourceLine);
+    for (const KeywordPlace& place : places) {
+      if (kCodeKeywords.contains(place.keyword) && inCode(code, place)) {
+        codeKeywords.add(place.keyword);
+      }
+    }
+  }
+  scanEnhancements(code, codeKeywords, context.enhancements);
   context.investigations.flushOccurrences();
-  // The first piece begins after the first blank.
-  const std::size_t rest = numberLength + 1;
-  if (rest >= sourceLine.size()) return sourceLine;
-  return convertPieces(context, rest, places);
+  if (rest >= sourceLine.size() || !codeKeywords.containsAny(kDispatchKeywords)) return sourceLine;
+  return convertPieces(context, code, rest, places);
 }
 
 std::string_view analyseLine(LineContext& context, std::string_view sourceLine) {

@@ -17,7 +17,7 @@ class LineRejection : public std::exception {
   std::string line_;
 };
 
-/// A conversion that has shown its own message and ends the run with the abort end,
+/// A step of the run that has shown its own message and ends the run with the abort end,
 /// without a fault.
 class ConversionAbort : public std::exception {
  public:

@@ -2,7 +2,6 @@
 
 #include <bit>
 
-#include "analysis/run_stop.h"
 #include "conversions/call.h"
 #include "conversions/himem.h"
 #include "conversions/peek.h"
@@ -25,8 +24,8 @@ static_assert(
     "after it");
 
 ConversionResult convert(LineContext& context, rules::Conversion conversion,
-                         std::string_view statement, std::size_t keywordAt) {
-  Text& out = context.scratch;
+                         StatementView statement, std::size_t keywordAt) {
+  StatementText& out = context.scratch;
   switch (conversion) {
     case rules::Conversion::kPrintAt:
       return convertPrintAt(statement, keywordAt, out);
@@ -40,15 +39,6 @@ ConversionResult convert(LineContext& context, rules::Conversion conversion,
       break;
   }
   return convertCall(statement, keywordAt, context.table, out);
-}
-
-[[noreturn]] void endRun(LineContext& context, std::string_view reason) {
-  Console& console = context.console;
-  console.consoleWrite("\a");
-  console.printLine(context.line.text);
-  console.consoleEndLine();
-  console.printLine(reason);
-  throw ConversionAbort();
 }
 
 // A rewritten statement is searched again for the dispatch rows' keywords alone.
@@ -75,10 +65,11 @@ constexpr auto kLineIdOf = [] {
   return ids;
 }();
 
+// Its code view: only keywords in code count.
 void searchStatement(LineContext& context, PieceKeywords& keywords) {
   std::vector<KeywordPlace>& places = context.statementPlaces;
   places.clear();
-  kStatementScanner.findPlaces(context.line.statement, places);
+  kStatementScanner.findPlaces(context.line.statement.view().code(), places);
   keywords.clear();
   for (const KeywordPlace& place : places) keywords.note(kLineIdOf[place.keyword], place.position);
 }
@@ -96,8 +87,7 @@ std::size_t statementEnd(std::string_view text, std::size_t first) {
   return text[end] == rules::kPieceSeparator ? end + 1 : end;
 }
 
-void dispatchStatement(LineContext& context, std::string_view piece,
-                       const PieceKeywords& keywords) {
+void dispatchStatement(LineContext& context, StatementView piece, const PieceKeywords& keywords) {
   static constexpr auto kRowIds = [] {
     std::array<std::array<std::size_t, 2>, rules::kDispatchRows.size()> ids{};
     for (std::size_t r = 0; r < ids.size(); ++r) {
@@ -108,8 +98,9 @@ void dispatchStatement(LineContext& context, std::string_view piece,
     return ids;
   }();
   WorkLine& line = context.line;
-  Text& statement = line.statement;
-  statement.assign(piece);
+  // The piece as the line holds it until a conversion rewrites it; then the rewritten one.
+  StatementText& statement = line.statement;
+  StatementView current = piece;
   // Until a conversion has rewritten the piece, what the line's scan found holds; after each
   // rewriting the new statement is searched again, so that a later row sees the text the
   // earlier ones left.
@@ -124,24 +115,24 @@ void dispatchStatement(LineContext& context, std::string_view piece,
     // The second form counts only where the first is absent.
     const std::size_t id = found->contains(kRowIds[r][0]) ? kRowIds[r][0] : kRowIds[r][1];
     const rules::Conversion conversion = rules::kDispatchRows[r].conversion;
-    const ConversionResult result = convert(context, conversion, statement, found->positionOf(id));
-    if (!result.reason.empty()) {
-      if (result.endsRun) endRun(context, result.reason);
-      context.investigations.noteFailure(result.reported, result.reason);
-    }
+    const ConversionResult result = convert(context, conversion, current, found->positionOf(id));
+    if (!result.reason.empty()) context.investigations.noteFailure(result.reported, result.reason);
     Number& count = context.counters.of(conversion);
     for (int i = 0; i < result.count; ++i) raiseCount(count);
+    if (result.count > 0) line.anyConverted = true;
     // A statement that stays as it was keeps its keywords where they were.
     if (!result.rewritten) continue;
-    line.converted.append(statement, 0, result.keptInFront);
+    line.converted.append(current.text(), 0, result.keptInFront);
     statement.swap(context.scratch);
+    current = statement.view();
     if (r + 1 < rules::kDispatchRows.size()) {
       searchStatement(context, searched);
       found = &searched;
       rows = searched.rows() & ~((2u << r) - 1);
     }
   }
-  line.converted += statement;
+  line.converted += current.text();
+  if (!current.empty()) line.convertedEndsInCode = current.allCode(current.size() - 1, 1);
 }
 
 }  // namespace rivlet

@@ -8,10 +8,11 @@
 
 namespace rivlet {
 
-/// The 0-based index just past the piece of `text` that begins at index `first`: up to and
-/// including a ":", up to just before a piece end (THEN, ELSE; capitals only, in the line as
-/// read), or to the end. The first character is always taken. Requires `first` within the text.
-std::size_t statementEnd(std::string_view text, std::size_t first);
+/// The 0-based index just past the piece of `code` (a line's code view) that begins at index
+/// `first`: up to and including a ":", up to just before a piece end (THEN, ELSE; capitals only,
+/// in the line as read), or to the end. The first character is always taken. Requires `first`
+/// within the text.
+std::size_t statementEnd(std::string_view code, std::size_t first);
 
 /// The ids of the dispatch keywords, each with the dispatch row it belongs to.
 inline constexpr std::size_t kNoRow = rules::kDispatchRows.size();
@@ -62,6 +63,6 @@ static_assert(rules::kDispatchRows.size() <= 32,
 /// each on the piece as the earlier ones left it; `keywords` are the piece's dispatch keywords
 /// as it was cut from the line. Appends the converted piece to `converted`, counts the
 /// successes and writes the failure entries.
-void dispatchStatement(LineContext& context, std::string_view piece, const PieceKeywords& keywords);
+void dispatchStatement(LineContext& context, StatementView piece, const PieceKeywords& keywords);
 
 }  // namespace rivlet

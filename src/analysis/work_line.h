@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "analysis/code_view.h"
+#include "conversions/statement_text.h"
 #include "primitives/text.h"
 
 namespace rivlet {
@@ -15,11 +17,19 @@ struct WorkLine {
   /// The characters in front of the first blank; stays text, never a number. A stretch of
   /// `text`.
   std::string_view lineNumberText;
+  /// What each byte of `text` is; read only for a line with a keyword that only counts in
+  /// code.
+  LineCode code;
   /// The line number text, one blank, then the statement pieces as converted; filled only for a
   /// line in which some piece was dispatched (any other line converts to itself).
   Text converted;
-  /// The piece being dispatched, as the conversions have left it so far.
-  Text statement;
+  /// Some conversion of the line counted: only then is the line written other than as read.
+  bool anyConverted = false;
+  /// The last byte of `converted` is code (a final colon of code is dropped).
+  bool convertedEndsInCode = false;
+  /// The piece being dispatched once a conversion has rewritten it, as the conversions have
+  /// left it so far.
+  StatementText statement;
 };
 
 }  // namespace rivlet

@@ -12,29 +12,32 @@ constexpr std::string_view kCall = rules::dispatchRowOf(rules::Conversion::kCall
 
 }  // namespace
 
-CallArguments splitCallArguments(std::string_view argumentText) {
+CallArguments splitCallArguments(StatementView argumentText) {
   CallArguments arguments;
-  const std::size_t first = argumentText.find_first_not_of(' ');
+  const std::size_t first = argumentText.code().find_first_not_of(' ');
   if (first == std::string_view::npos) return arguments;
-  argumentText.remove_prefix(first);
-  if (argumentText.front() < '0' || argumentText.front() > '9') return arguments;
-  // The text up to the next comma from `from` on, and the place after that comma.
+  argumentText = argumentText.substr(first);
+  const std::string_view code = argumentText.code();
+  if (code.front() < '0' || code.front() > '9') return arguments;
+  arguments.isNumber = true;
+  arguments.addressReplaced = argumentText.kindAt(0) == ByteKind::kReplaced;
+  // The stretch up to the next comma from `from` on, and the place after that comma.
   std::size_t from = 0;
   auto next = [&] {
-    const std::size_t comma = std::min(argumentText.find(',', from), argumentText.size());
-    const std::string_view part = argumentText.substr(from, comma - from);
+    const std::size_t comma = std::min(code.find(',', from), code.size());
+    const StatementView part = argumentText.substr(from, comma - from);
     from = comma + 1;
     return part;
   };
-  const std::string_view addressText = next();
-  if (from <= argumentText.size()) arguments.aText = next();
-  if (from <= argumentText.size()) arguments.hlText = next();
+  const StatementView addressText = next();
+  if (from <= code.size()) arguments.aText = next();
+  if (from <= code.size()) arguments.hlText = next();
   // There is no register left for a fourth argument; a blank (the one before an ELSE piece)
   // is none.
-  if (from <= argumentText.size()) {
-    arguments.fourthArgument = argumentText.find_first_not_of(", ", from) != std::string_view::npos;
+  if (from <= code.size()) {
+    arguments.fourthArgument = code.find_first_not_of(", ", from) != std::string_view::npos;
   }
-  arguments.address = parseNumber(addressText);
+  arguments.address = parseNumber(addressText.code());
   return arguments;
 }
 
@@ -45,51 +48,64 @@ bool hasCharAboveNine(std::string_view text) {
   return false;
 }
 
-ConversionResult convertCall(std::string_view statement, std::size_t keywordAt, AddressTable& table,
-                             Text& out) {
-  const bool endedWithColon = !statement.empty() && statement.back() == ':';
-  // From the keyword on; the reported statement never carries the piece's final colon.
-  const std::string_view call =
-      statement.substr(keywordAt, statement.size() - keywordAt - endedWithColon);
+ConversionResult convertCall(StatementView statement, std::size_t keywordAt, AddressTable& table,
+                             StatementText& out) {
+  // A remark ends the piece after the CALL's own text; a final colon (in code) cannot follow it.
+  const std::size_t remark = statement.remarkStart();
+  const bool endedWithColon = remark == statement.size() && !statement.empty() &&
+                              statement.code().back() == rules::kPieceSeparator;
+  const StatementView call =
+      statement.substr(keywordAt, remark - keywordAt - (endedWithColon ? 1 : 0));
+  // The reported statement runs from the keyword on, without the piece's final colon.
+  const std::string_view reported =
+      statement.text().substr(keywordAt, statement.size() - keywordAt - (endedWithColon ? 1 : 0));
   const CallArguments arguments = splitCallArguments(call.substr(kCall.size()));
-  // The colon or the blank comes back at the end in every case.
-  const char ending = endedWithColon ? ':' : ' ';
 
-  // A failed CALL is still rewritten: the text in front moves out, and the ending comes back.
-  auto fail = [&](std::string_view reason) {
-    out.assign(call);
-    out += ending;
-    ConversionResult result = unconverted(call, reason);
-    result.keptInFront = keywordAt;
-    result.rewritten = true;
-    return result;
-  };
-  if (arguments.fourthArgument) return fail(kTooManyArguments);
-  const AddressAnswer answer = table.lookupAddress(arguments.address);
-  if (answer.kind == AddressAnswer::Kind::kTableMissing) return fail(kNoTable);
-  if (!answer.found()) return fail(kAddressNotFound);
+  if (arguments.fourthArgument) return unconverted(reported, kTooManyArguments);
+  if (table.missing()) return unconverted(reported, kNoTable);
+  if (!arguments.isNumber) return unconverted(reported, kNotANumber);
+  Number nec = arguments.address;
+  // Already the NEC's: the address translation of this piece replaced it.
+  if (!arguments.addressReplaced) {
+    const AddressAnswer answer = table.lookupAddress(arguments.address);
+    if (answer.kind == AddressAnswer::Kind::kTableMissing) return unconverted(reported, kNoTable);
+    if (!answer.found()) return unconverted(reported, kAddressNotFound);
+    nec = answer.nec;
+  }
 
   out.clear();
-  const std::string_view hl = arguments.hlText;
+  const StatementView hl = arguments.hlText;
   if (!hl.empty()) {
-    if (!hasCharAboveNine(hl)) {
-      const Number value = parseNumber(hl);
+    if (!hasCharAboveNine(hl.text())) {
+      const Number value = parseNumber(hl.text());
       const auto high = static_cast<Number>(wholeQuotient(value, 256));
       // The low byte comes from the value itself, not rounded: 300.5 gives 44.5.
-      out += "POKE63912,";
-      appendBareNumber(out, static_cast<double>(value) - static_cast<double>(high) * 256);
-      out += ":POKE63913,";
-      appendBareNumber(out, high);
+      out.appendGenerated("POKE63912,");
+      out.appendGeneratedNumber(static_cast<double>(value) - static_cast<double>(high) * 256);
+      out.appendGenerated(":POKE63913,");
+      out.appendGeneratedNumber(high);
     } else {
-      out.append("POKE63912,(").append(hl).append(")-(256*((").append(hl).append(")\\256))");
-      out.append(":POKE63913,(").append(hl).append(")\\256");
+      out.appendGenerated("POKE63912,(");
+      out.append(hl);
+      out.appendGenerated(")-(256*((");
+      out.append(hl);
+      out.appendGenerated(")\\256))");
+      out.appendGenerated(":POKE63913,(");
+      out.append(hl);
+      out.appendGenerated(")\\256");
     }
-    out += ':';
+    out.appendGenerated(":");
   }
-  if (!arguments.aText.empty()) out.append("POKE63911,").append(arguments.aText).append(":");
-  out += "EXEC";
-  appendBareNumber(out, answer.nec);
-  out += ending;
+  if (!arguments.aText.empty()) {
+    out.appendGenerated("POKE63911,");
+    out.append(arguments.aText);
+    out.appendGenerated(":");
+  }
+  out.appendGenerated("EXEC");
+  out.appendReplacedNumber(nec);
+  // The colon or the blank comes back at the end, then the remark.
+  out.appendGenerated(endedWithColon ? ":" : " ");
+  out.append(statement.substr(remark));
   return converted(1, keywordAt);
 }
 

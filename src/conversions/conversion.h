@@ -9,11 +9,12 @@ namespace rivlet {
 inline constexpr std::string_view kAddressNotFound = " -- Translated address could not be found.";
 inline constexpr std::string_view kNoTable = " -- Can't translate, no translation table exists!";
 inline constexpr std::string_view kTooManyArguments = " -- Too many arguments, can't translate.";
-/// Not a report entry: shown on the console, and the run is aborted.
-inline constexpr std::string_view kNoCommaMessage = "ERROR: Improper PRINT@ format!  No comma.";
+inline constexpr std::string_view kNotANumber = " -- Address is not a number, can't translate.";
+inline constexpr std::string_view kNoComma = " -- No comma after the position, can't translate.";
 
 /// What a conversion made of one statement piece. The conversion only works out the text; the
-/// dispatch puts it into the converted line, raises the count and writes the report entry.
+/// dispatch puts it into the converted line, raises the count and writes the report entry. A
+/// statement that a conversion does not count stays exactly as it was.
 struct ConversionResult {
   /// The piece's first bytes, which stay in front of the new statement as they are ("THEN ",
   /// the blank after a colon, the RE of RECALL). Only with `rewritten`.
@@ -27,9 +28,6 @@ struct ConversionResult {
   std::string_view reason;
   /// The statement as the failure entry shows it: a stretch of the piece.
   std::string_view reported;
-  /// The failure ends the run: the line and the reason go to the console, and the run is
-  /// aborted.
-  bool endsRun = false;
 };
 
 /// The statement rewritten into the output text behind its first `keptInFront` bytes, and
@@ -47,14 +45,6 @@ constexpr ConversionResult unconverted(std::string_view reported, std::string_vi
   ConversionResult result;
   result.reason = reason;
   result.reported = reported;
-  return result;
-}
-
-/// A failure that ends the run.
-constexpr ConversionResult endingTheRun(std::string_view reason) {
-  ConversionResult result;
-  result.reason = reason;
-  result.endsRun = true;
   return result;
 }
 

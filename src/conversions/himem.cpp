@@ -10,17 +10,18 @@ constexpr std::string_view kHimem = rules::dispatchRowOf(rules::Conversion::kHim
 
 }  // namespace
 
-ConversionResult convertHimem(std::string_view statement, Text& out) {
-  // The replacement holds no HIMEM and HIMEM cannot overlap itself, so the occurrences are
-  // replaced left to right in one pass over the statement.
+ConversionResult convertHimem(StatementView statement, StatementText& out) {
+  // The replacement holds no HIMEM and HIMEM cannot overlap itself, so the occurrences in code
+  // are replaced left to right in one pass over the statement.
   out.clear();
   int count = 0;
   std::size_t copied = 0;
-  for (Whole found = findInUpperCase(statement, kHimem); found != 0;
-       found = findInUpperCase(static_cast<Whole>(copied) + 1, statement, kHimem)) {
+  const std::string_view code = statement.code();
+  for (Whole found = findInUpperCase(code, kHimem); found != 0;
+       found = findInUpperCase(static_cast<Whole>(copied) + 1, code, kHimem)) {
     const auto at = static_cast<std::size_t>(found - 1);
     out.append(statement.substr(copied, at - copied));
-    out.append(kHimemReplacement);
+    out.appendGenerated(kHimemReplacement);
     ++count;
     copied = at + kHimem.size();
   }

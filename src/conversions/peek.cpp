@@ -4,7 +4,7 @@
 
 namespace rivlet {
 
-ConversionResult convertPeek(std::string_view statement, AddressTable& table, Text& out) {
+ConversionResult convertPeek(StatementView statement, AddressTable& table, StatementText& out) {
   return translateStatement(statement, table, out);
 }
 

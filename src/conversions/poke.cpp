@@ -4,7 +4,7 @@
 
 namespace rivlet {
 
-ConversionResult convertPoke(std::string_view statement, AddressTable& table, Text& out) {
+ConversionResult convertPoke(StatementView statement, AddressTable& table, StatementText& out) {
   return translateStatement(statement, table, out);
 }
 

@@ -3,13 +3,13 @@
 #include <string_view>
 
 #include "conversions/conversion.h"
-#include "primitives/text.h"
+#include "conversions/statement_text.h"
 #include "table/address_table.h"
 
 namespace rivlet {
 
 /// The twin of the PEEK conversion: the statement's addresses are translated, the value poked
-/// included; counted once when anything changed, reported otherwise.
-ConversionResult convertPoke(std::string_view statement, AddressTable& table, Text& out);
+/// included; counted once when a number was replaced, reported otherwise.
+ConversionResult convertPoke(StatementView statement, AddressTable& table, StatementText& out);
 
 }  // namespace rivlet

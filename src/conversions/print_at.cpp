@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "primitives/number.h"
+#include "rules/rules.h"
 
 namespace rivlet {
 
@@ -36,63 +37,107 @@ PositionKind kindOf(std::string_view text) {
   return kind;
 }
 
-ConversionResult withoutComma() { return endingTheRun(kNoCommaMessage); }
+// A list that prints nothing but empty literals: "" and the blanks, separators and colon
+// around them, in code.
+bool printsOnlyEmptyLiterals(StatementView list) {
+  const std::string_view text = list.text();
+  bool emptyLiteral = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == rules::kQuote && list.kindAt(i) == ByteKind::kString) {
+      // A literal runs to the next quote; only "" holds nothing.
+      if (i + 1 == text.size() || text[i + 1] != rules::kQuote) return false;
+      emptyLiteral = true;
+      ++i;
+    } else if (!list.allCode(i, 1) || (c != ' ' && c != ';' && c != ',' && c != ':')) {
+      return false;
+    }
+  }
+  return emptyLiteral;
+}
 
 }  // namespace
 
-ConversionResult convertPrintAt(std::string_view piece, std::size_t keywordAt, Text& out) {
+ConversionResult convertPrintAt(StatementView piece, std::size_t keywordAt, StatementText& out) {
   // The statement from the keyword on, PRINT@ or PRINT @: its "@" comes before every comma
-  // and parenthesis.
-  const std::string_view statement = piece.substr(keywordAt);
-  const std::size_t at = statement[5] == '@' ? 5 : 6;
-  const std::size_t firstComma = statement.find(',', at);
+  // and parenthesis. Commas and parentheses count only in code.
+  const StatementView statement = piece.substr(keywordAt);
+  const std::string_view code = statement.code();
+  const std::size_t at = code[5] == '@' ? 5 : 6;
+  // Not converted: the piece goes on as it is; the entry shows it from the keyword on.
+  auto withoutComma = [&] {
+    std::string_view shown = statement.text();
+    if (!code.empty() && code.back() == ':') shown.remove_suffix(1);
+    return unconverted(shown, kNoComma);
+  };
+  const std::size_t firstComma = code.find(',', at);
   if (firstComma == std::string_view::npos) return withoutComma();
 
   std::size_t endingComma = firstComma;
   // A first comma inside the position's parentheses (FNA(1,2), A(I,J)) belongs to it: an
   // opening one before it, and the first closing one after it.
-  if (statement.substr(0, firstComma).find('(', at) != std::string_view::npos) {
-    const std::size_t close = statement.find(')');
+  if (code.substr(0, firstComma).find('(', at) != std::string_view::npos) {
+    const std::size_t close = code.find(')');
     if (close != std::string_view::npos && close > firstComma) {
-      endingComma = statement.find(',', close);
+      endingComma = code.find(',', close);
       if (endingComma == std::string_view::npos) return withoutComma();
     }
   }
 
-  const std::string_view positionText = statement.substr(at + 1, endingComma - at - 1);
+  const StatementView written = statement.substr(at + 1, endingComma - at - 1);
+  const std::string_view positionText = written.text();
   const PositionKind kind = kindOf(positionText);
   const Number positionValue =
       kind.onlyDigits && !positionText.empty() && positionText.size() <= kExactDigits
           ? static_cast<Number>(digitRunValue(positionText))
           : parseNumber(positionText);
 
-  out.assign("LOCATE");
+  out.clear();
   if (!kind.notPlain && positionValue >= 0 && positionValue < 1e7F &&
       positionValue == static_cast<Number>(static_cast<long>(positionValue))) {
     // A whole position, the usual case: the same figures without rounding and dividing
     // floating point.
     const auto position = static_cast<long>(positionValue);
     const auto rowLength = static_cast<long>(kRowLength);
-    appendSmallCount(out, position % rowLength);
-    out += ',';
-    appendSmallCount(out, position / rowLength);
+    out.appendGeneratedBy([&](Text& text) {
+      text += "LOCATE";
+      appendSmallCount(text, position % rowLength);
+      text += ',';
+      appendSmallCount(text, position / rowLength);
+    });
   } else if (!kind.notPlain) {
-    appendBareNumber(out, static_cast<Number>(wholeRemainder(positionValue, kRowLength)));
-    out += ',';
-    appendBareNumber(out, static_cast<Number>(wholeQuotient(positionValue, kRowLength)));
+    out.appendGeneratedBy([&](Text& text) {
+      text += "LOCATE";
+      appendBareNumber(text, static_cast<Number>(wholeRemainder(positionValue, kRowLength)));
+      text += ',';
+      appendBareNumber(text, static_cast<Number>(wholeQuotient(positionValue, kRowLength)));
+    });
   } else if (kind.hasOperator) {
-    out.append("(").append(positionText).append(")MOD40,(").append(positionText).append(")\\40");
+    out.appendGenerated("LOCATE");
+    // The position as written, twice: still the programmer's text.
+    out.appendGenerated("(");
+    out.append(written);
+    out.appendGenerated(")MOD40,(");
+    out.append(written);
+    out.appendGenerated(")\\40");
   } else {
-    out.append(positionText).append("MOD40,").append(positionText).append("\\40");
+    out.appendGenerated("LOCATE");
+    out.append(written);
+    out.appendGenerated("MOD40,");
+    out.append(written);
+    out.appendGenerated("\\40");
   }
-  out += ':';
-
-  std::string_view printList = statement.substr(endingComma + 1);
-  printList.remove_prefix(std::min(printList.find_first_not_of(' '), printList.size()));
-  // An empty literal anywhere drops the whole list.
-  if (printList.find("\"\"") == std::string_view::npos) {
-    out += "PRINT";
-    out += printList;
+  StatementView printList = statement.substr(endingComma + 1);
+  printList = printList.substr(std::min(printList.text().find_first_not_of(' '), printList.size()));
+  // A list of nothing but empty literals (PRINT@40,""; only places the cursor) is dropped with
+  // its PRINT; a remark behind it stays.
+  const std::size_t remark = printList.remarkStart();
+  if (!printsOnlyEmptyLiterals(printList.substr(0, remark))) {
+    out.appendGenerated(":PRINT");
+    out.append(printList);
+  } else {
+    out.appendGenerated(":");
+    out.append(printList.substr(remark));
   }
   return converted(1, keywordAt);
 }

@@ -25,6 +25,18 @@ inline Whole findInUpperCase(std::string_view text, std::string_view pattern) {
   return findInUpperCase(1, text, pattern);
 }
 
+/// True when `pattern` (without small letters) stands at the 0-based `at` of the upper-case
+/// copy of `text`, without making the copy.
+inline bool standsInUpperCase(std::string_view text, std::size_t at, std::string_view pattern) {
+  if (at > text.size() || text.size() - at < pattern.size()) return false;
+  for (std::size_t j = 0; j < pattern.size(); ++j) {
+    char c = text[at + j];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != pattern[j]) return false;
+  }
+  return true;
+}
+
 /// The first (last) `count` characters of `text`; the count is clipped to the text.
 Text leftText(std::string_view text, Whole count);
 Text rightText(std::string_view text, Whole count);

@@ -71,6 +71,23 @@ inline constexpr std::string_view kLineStatement = "LINE";
 /// A CHR$ whose argument reads as a number above 127 asks for ZELTRA.CO.
 inline constexpr std::string_view kCharCode = "CHR$";
 
+/// Program text. Read from left to right after the line number, starting in code: in code, a
+/// quote begins a string literal that runs to the next quote (included) or the line end; an
+/// apostrophe, or the keyword REM, begins a remark that runs to the line end (REM itself is
+/// code); the keyword DATA begins data items, which run to the next colon outside a quoted part
+/// of them (a quote begins one, the next quote or the line end ends it) or to the line end, and
+/// that colon is code again. REM and DATA are found as every keyword is: in either case, inside
+/// longer words too ("PREMIUM" begins a remark). The dispatch, the piece cutter, the conversions
+/// and the enhancement scan look only at code; the investigation rows look at the whole line.
+inline constexpr char kQuote = '"';
+inline constexpr char kRemarkMark = '\'';
+inline constexpr std::string_view kRemark = "REM";
+inline constexpr std::string_view kData = "DATA";
+
+/// LINE followed, after any blanks, by this word in code is LINE INPUT, which needs no
+/// enhancement.
+inline constexpr std::string_view kLineInput = "INPUT";
+
 /// A piece ends after a colon, and just before these words in capitals only ("if a then poke"
 /// is one piece); the first character of a piece is always taken, so a piece may begin with
 /// one of them.

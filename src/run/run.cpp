@@ -85,10 +85,8 @@ void convertSource(ConversionRun& run) {
       run.sourcePlaces.scanBlock(run.files.readBuffer(kSourceFileNumber));
       scannedFills = fills;
     }
-    std::string_view converted =
+    const std::string_view converted =
         analyseLine(run.lineContext, source, run.sourcePlaces.placesOf(source));
-    // One colon only: a line ending in "::" keeps one.
-    if (!converted.empty() && converted.back() == ':') converted.remove_suffix(1);
     run.files.writeLine(kTargetFileNumber, converted);
   }
 }

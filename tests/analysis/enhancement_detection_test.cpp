@@ -34,14 +34,24 @@ void expectFlags(const FlagRow (&rows)[N]) {
   }
 }
 
-TEST(EnhancementDetection, AnyFourLettersLineSetTheLineFlag) {
+TEST(EnhancementDetection, TheLineStatementInCodeSetsTheLineFlag) {
   const FlagRow rows[] = {
       {"10 LINE (0,0)-(239,63),1", true, false},
-      {"10 LINE INPUT A$", true, false},
-      {"10 REM OUTLINE", true, false},
       {"10 line (0,0)-(1,1)", true, false},
-      {"10 A$=\"Lines\"", true, false},
       {"10 LILINE", true, false},
+      {"10 OUTLINE=1", true, false},
+      {"10 LINE", true, false},
+      {"10 LINEINPUTX", false, false},
+      // LINE INPUT reads a line: after blanks only, and INPUT in code.
+      {"10 LINE INPUT A$", false, false},
+      {"10 line   input A$", false, false},
+      {"10 LINE\tINPUT A$", true, false},
+      {"10 LINE \"INPUT\"", true, false},
+      {"10 LINE INPUT A$:LINE (0,0)-(1,1)", true, false},
+      // Not code.
+      {"10 REM OUTLINE", false, false},
+      {"10 A$=\"Lines\"", false, false},
+      {"10 DATA LINE", false, false},
       {"10 LIN E", false, false},
       {"10 LIEN", false, false},
       {"10 PRINT", false, false},
@@ -81,7 +91,10 @@ TEST(EnhancementDetection, ACharCodeAbove127SetsTheHighCodeFlag) {
       {"10 PRINT CHR$)(200)", false, false},     // the ")" before the "(": empty argument
       {"10 PRINT CHR$;CHR$(200)", false, true},  // the first takes the second's parentheses
       {"10 PRINT CHR$(CHR$(200))", false, true},
-      {"10 A$=\"CHR$(200)\"", false, true},
+      // Only in code: not in a string or a remark, and the parentheses in code too.
+      {"10 A$=\"CHR$(200)\"", false, false},
+      {"10 ' CHR$(200)", false, false},
+      {"10 PRINT CHR$(200+LEN(\")\"))", false, true},
       {"10 PRINT CHR(200)", false, false},
       {"10 PRINT CHCHR$(200)", false, true},
       {"10 LINE (0,0)-(1,1):PRINT CHR$(200)", true, true},

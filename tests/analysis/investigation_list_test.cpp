@@ -95,10 +95,10 @@ TEST(InvestigationList, WritesLongNotesWhole) {
                  "for usage as an assignment)"}));
 }
 
-TEST(InvestigationList, LeavesTheConvertedLineAlone) {
+TEST(InvestigationList, LeavesTheLineAsRead) {
   LineHarness harness;
   EXPECT_EQ(harness.convert("10 OPEN \"COM:\" FOR OUTPUT AS 1:"),
-            "10 OPEN \"COM:\" FOR OUTPUT AS 1");
+            "10 OPEN \"COM:\" FOR OUTPUT AS 1:");
 }
 
 // ---------------------------------------------------------------------------------------------

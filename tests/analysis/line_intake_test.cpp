@@ -33,8 +33,9 @@ TEST(LineIntake, AcceptsLinesThatBeginWithANumberTextAndKeepsTheRest) {
       {"10PRI X", "10PRI X", "10PRI"},
       {"1A CLS", "1A CLS", "1A"},
       {"1\tX Y", "1\tX Y", "1\tX"},  // a tab is no blank: it stays in the number text
-      {"10 PRINT:", "10 PRINT", "10"},
-      {"10 PRINT::", "10 PRINT:", "10"},
+      // Nothing converted: the line as read, its final colon too.
+      {"10 PRINT:", "10 PRINT:", "10"},
+      {"10 PRINT::", "10 PRINT::", "10"},
       {"10 A=1: B=2", "10 A=1: B=2", "10"},
       {"10 PRINT \"\xE9\xFF\"", "10 PRINT \"\xE9\xFF\"", "10"},
       {"10   ", "10   ", "10"},

@@ -14,11 +14,14 @@
 namespace rivlet::testing {
 namespace {
 
-// The pieces cut from a line, from the character after its first blank on.
+// The pieces cut from a line's code view, from the character after its first blank on.
 std::vector<std::string> piecesOf(std::string_view line) {
   std::vector<std::string> pieces;
+  LineCode code;
+  code.read(line, line.find(' ') + 1);
+  const std::string_view codeView = code.of(line).code();
   for (std::size_t first = line.find(' ') + 1; first < line.size();) {
-    const std::size_t end = statementEnd(line, first);
+    const std::size_t end = statementEnd(codeView, first);
     EXPECT_GT(end, first);
     pieces.emplace_back(line.substr(first, end - first));
     first = end;
@@ -39,9 +42,14 @@ TEST(NextStatement, CutsAfterAColonAndBeforeThenAndElse) {
       {"10 IF A THEN PRINT@0,B ELSE POKE 1,2", {"IF A ", "THEN PRINT@0,B ", "ELSE POKE 1,2"}},
       {"10 A=1:B=2:", {"A=1:", "B=2:"}},
       {"10 IFA=1THENCALL 100", {"IFA=1", "THENCALL 100"}},
-      {"10 PRINT \"A:B\"", {"PRINT \"A:", "B\""}},
-      {"10 PRINT \"ATHEN\"", {"PRINT \"A", "THEN\""}},
-      {"10 REM ELSEWHERE", {"REM ", "ELSEWHERE"}},
+      // Only code is cut: not strings, remarks or data items.
+      {"10 PRINT \"A:B\"", {"PRINT \"A:B\""}},
+      {"10 PRINT \"ATHEN\":X", {"PRINT \"ATHEN\":", "X"}},
+      {"10 PRINT \"A:B", {"PRINT \"A:B"}},
+      {"10 REM ELSEWHERE:X", {"REM ELSEWHERE:X"}},
+      {"10 A:'B:C THEN D", {"A:", "'B:C THEN D"}},
+      {"10 DATA 1,\"::\",2:X THEN Y", {"DATA 1,\"::\",2:", "X ", "THEN Y"}},
+      {"10 UPDATA A:B", {"UPDATA A:", "B"}},
       {"10 X=1:THEN", {"X=1:", "THEN"}},
       {"10 A THEN", {"A ", "THEN"}},
       {"10 XTHENELSE", {"X", "THEN", "ELSE"}},
@@ -180,56 +188,53 @@ TEST(NextStatement, ConvertsAMegabyteOfColonsAndOfThens) {
     for (std::size_t i = 0; i < count; ++i) thens += "THEN";
     EXPECT_EQ(harness.convert("10 " + thens), "10 " + thens);
     const std::string colons(count * 4, ':');
-    EXPECT_EQ(harness.convert("10 " + colons), "10 " + colons.substr(1));
+    // Nothing converted: the line as read, its final colon too.
+    EXPECT_EQ(harness.convert("10 " + colons), "10 " + colons);
   }
 }
 
 TEST(NextStatement, PiecesJoinBackToTheLine) {
   LineHarness harness;
   const std::string_view line = "10 IF A THEN B:C ELSE D:E:";
-  EXPECT_EQ(harness.analyse(line), line);
+  EXPECT_EQ(harness.convert(line), line);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Pieces passed over
 
-// The conversion of a line, or "<aborted>" when it ends the run.
-std::string converted(LineHarness& harness, const std::string& line) {
-  try {
-    return harness.analyse(line);
-  } catch (...) {
-    return "<aborted>";
-  }
-}
-
-// The conversion of a line offered piece by piece, each piece's keywords found by searching its
-// upper-case copy: the reference that the line's own loop must agree with.
+// The conversion of a line offered piece by piece, each piece's keywords found by searching the
+// upper-case copy of its code view: the reference that the line's own loop must agree with. A
+// piece begins in code, so read on its own it has the kinds it has in the line.
 std::string convertedPieceByPiece(LineHarness& harness, const std::string& line) {
   WorkLine& work = harness.run.workLine;
   work.text = line;
+  work.anyConverted = false;
   std::string out = line.substr(0, line.find(' ') + 1);
-  try {
-    for (const std::string& piece : piecesOf(line)) {
-      PieceKeywords keywords;
-      for (const rules::DispatchRow& row : rules::kDispatchRows) {
-        for (const std::string_view keyword : {row.keyword, row.alternative}) {
-          if (keyword.empty()) continue;
-          if (const Whole at = findInUpperCase(piece, keyword); at != 0) {
-            keywords.note(rules::keywordId(keyword), static_cast<std::size_t>(at - 1));
-          }
+  bool endsInCode = false;
+  for (const std::string& piece : piecesOf(line)) {
+    const CodedStatement coded(piece);
+    PieceKeywords keywords;
+    for (const rules::DispatchRow& row : rules::kDispatchRows) {
+      for (const std::string_view keyword : {row.keyword, row.alternative}) {
+        if (keyword.empty()) continue;
+        if (const Whole at = findInUpperCase(coded.view().code(), keyword); at != 0) {
+          keywords.note(rules::keywordId(keyword), static_cast<std::size_t>(at - 1));
         }
       }
-      if (keywords.empty()) {
-        out += piece;
-        continue;
-      }
-      work.converted.clear();
-      dispatchStatement(harness.run.lineContext, piece, keywords);
-      out += work.converted;
     }
-  } catch (...) {
-    return "<aborted>";
+    if (keywords.empty()) {
+      out += piece;
+      endsInCode = coded.view().allCode(piece.size() - 1, 1);
+      continue;
+    }
+    work.converted.clear();
+    dispatchStatement(harness.run.lineContext, coded, keywords);
+    out += work.converted;
+    endsInCode = work.convertedEndsInCode;
   }
+  // Nothing counted: the line as read; otherwise one final colon of code goes.
+  if (!work.anyConverted) return line;
+  if (endsInCode && out.back() == ':') out.pop_back();
   return out;
 }
 
@@ -242,7 +247,8 @@ TEST(DispatchStatement, ALineConvertsAsOfferingEveryPieceInTurnDoes) {
       "CALL 61000", "HIMEM",        "IF A THEN ",    " ELSE ",      ":",
       "\"S:T\"",    "poke 61000,2", "POKELSE 3",     "PRINTHEN",    "B$=\"THEN\"",
       " ",          "::",           "PEEK(1):CALL",  "IF X THEN:",  "CLEAR 0,HIMEM",
-      "Y=61001 ",   "61000,"};
+      "Y=61001 ",   "61000,",       "'R:POKE 61000", "REM CALL 1",  "DATA 5,\"",
+      "DATA 61000:"};
   std::uint32_t seed = 12345;
   auto random = [&](std::uint32_t below) {
     seed = seed * 1664525u + 1013904223u;
@@ -255,7 +261,7 @@ TEST(DispatchStatement, ALineConvertsAsOfferingEveryPieceInTurnDoes) {
     const std::string line = "10 " + rest;
     SCOPED_TRACE(line);
     LineHarness whole(table);
-    const std::string got = converted(whole, line);
+    const std::string got = whole.convert(line);
     LineHarness single(table);
     ASSERT_EQ(got, convertedPieceByPiece(single, line));
     EXPECT_EQ(whole.run.counters.printAtCount, single.run.counters.printAtCount);
@@ -267,12 +273,30 @@ TEST(DispatchStatement, ALineConvertsAsOfferingEveryPieceInTurnDoes) {
 // ---------------------------------------------------------------------------------------------
 // Dispatch order
 
-TEST(DispatchStatement, ThePeekConversionSeesThePokeConversionsText) {
-  // 1 becomes 2 for the POKE, and that 2 becomes 3 for the PEEK of the same piece.
-  LineHarness harness("1,2\r\n2,3\r\n");
-  EXPECT_EQ(harness.convert("10 POKE 1,PEEK(5)"), "10 POKE 3,PEEK(5)");
+// Only numbers the programmer wrote are looked up, each once: the POKE's 2 is not looked up
+// again by the PEEK, which looks up its own 5.
+TEST(DispatchStatement, ThePeekConversionDoesNotLookUpWhatThePokeConversionWrote) {
+  LineHarness harness("1,2\r\n2,3\r\n5,6\r\n64413,64208\r\n64208,63938\r\n");
+  EXPECT_EQ(harness.convert("10 POKE 1,PEEK(5)"), "10 POKE 2,PEEK(6)");
   EXPECT_EQ(harness.run.counters.pokeCount, 1);
+  EXPECT_EQ(harness.run.counters.peekCount, 0);
+  EXPECT_EQ(harness.convert("20 POKE 64413,PEEK(X)"), "20 POKE 64208,PEEK(X)");
+  EXPECT_EQ(harness.run.counters.pokeCount, 2);
+  EXPECT_EQ(harness.run.counters.peekCount, 0);
+  EXPECT_EQ(harness.report(),
+            investigationSection(
+                {" Line 10 --  POKE 2,PEEK(6) -- Address is not a number, can't translate.",
+                 " Line 20 --  POKE 64208,PEEK(X) -- Address is not a number, can't translate."}));
+}
+
+// A CALL whose address the PEEK translation of its piece replaced takes it as it stands.
+TEST(DispatchStatement, ACallTakesTheAddressThePeekConversionWrote) {
+  LineHarness harness("16954,17001\r\n17001,17058\r\n");
+  EXPECT_EQ(harness.convert("10 CALL 16954,0,PEEK(J)"),
+            "10 POKE63912,(PEEK(J))-(256*((PEEK(J))\\256)):POKE63913,(PEEK(J))\\256:POKE63911,0:"
+            "EXEC17001 ");
   EXPECT_EQ(harness.run.counters.peekCount, 1);
+  EXPECT_EQ(harness.run.counters.callCount, 1);
   EXPECT_EQ(harness.report(), "");
 }
 
@@ -297,7 +321,7 @@ TEST(DispatchStatement, NeverTranslatesThePeeksWrittenForHimem) {
 
 TEST(DispatchStatement, NeverOffersThePokesWrittenForCallToThePokeConversion) {
   LineHarness harness("100,200\r\n63911,1\r\n63912,2\r\n63913,3\r\n44,4\r\n5,6\r\n");
-  EXPECT_EQ(harness.analyse("10 CALL 100,5,300"),
+  EXPECT_EQ(harness.convert("10 CALL 100,5,300"),
             "10 POKE63912,44:POKE63913,1:POKE63911,5:EXEC200 ");
   EXPECT_EQ(harness.run.counters.callCount, 1);
   EXPECT_EQ(harness.run.counters.pokeCount, 0);
@@ -337,8 +361,8 @@ TEST(DispatchStatement, TriesPrintBlankAtOnlyWhenPrintAtIsAbsent) {
   const Row rows[] = {
       {"10 PRINT @45,A$", "10 LOCATE5,1:PRINTA$", 1},
       {"10 print @45,A$", "10 LOCATE5,1:PRINTA$", 1},
-      // The "PRINT@" inside the literal wins over the "PRINT @" in front of it.
-      {"10 PRINT @1,A;\"PRINT@2,B\"", "10 PRINT @1,A;\"LOCATE2,0:PRINTB\"", 1},
+      // A "PRINT@" inside a literal is none.
+      {"10 PRINT @1,A;\"PRINT@2,B\"", "10 LOCATE1,0:PRINTA;\"PRINT@2,B\"", 1},
       {"10 PRINT  @45,A$", "10 PRINT  @45,A$", 0},
       {"10 ?@45,A$", "10 ?@45,A$", 0},
       {"10 PRINT\t@45,A$", "10 PRINT\t@45,A$", 0},
@@ -351,26 +375,35 @@ TEST(DispatchStatement, TriesPrintBlankAtOnlyWhenPrintAtIsAbsent) {
   }
 }
 
-TEST(DispatchStatement, DispatchesKeywordsInsideStringsRemarksAndLongerWords) {
+TEST(DispatchStatement, DispatchesKeywordsInLongerWordsButNotInStringsRemarksOrData) {
   struct Row {
     std::string_view line;
     std::string_view target;
     std::string_view reportEntry;  // empty: no section
   };
   const Row rows[] = {
-      {"10 RECALL=1", "10 RECALL=1 ",
-       " Line 10 --  CALL=1 -- Translated address could not be found."},
-      {"10 REM POKE HERE", "10 REM POKE HERE",
-       " Line 10 --  REM POKE HERE -- Translated address could not be found."},
-      {"10 A$=\"PEEKABOO\"", "10 A$=\"PEEKABOO\"",
-       " Line 10 --  A$=\"PEEKABOO\" -- Translated address could not be found."},
-      {"10 PRINT \"HIMEM\"", "10 PRINT \"(PEEK(62340)+PEEK(62341)*256)\"", ""},
+      {"10 RECALL=1", "10 RECALL=1",
+       " Line 10 --  CALL=1 -- Address is not a number, can't translate."},
       {"10 poke 61000,1", "10 poke 62500,1", ""},
+      {"10 X=1:POKE61000,1", "10 X=1:POKE62500,1", ""},
+      {"10 REM POKE HERE", "10 REM POKE HERE", ""},
+      {"10 PREMIUM=1:POKE 61000,1", "10 PREMIUM=1:POKE 61000,1", ""},
+      {"10 ' POKE 61000,1", "10 ' POKE 61000,1", ""},
+      {"10 A$=\"PEEKABOO\"", "10 A$=\"PEEKABOO\"", ""},
+      {"10 PRINT \"HIMEM\"", "10 PRINT \"HIMEM\"", ""},
+      {"10 PRINT \"A:POKE 61000,1", "10 PRINT \"A:POKE 61000,1", ""},
+      {"10 DATA POKE 61000:POKE 61000,1", "10 DATA POKE 61000:POKE 62500,1", ""},
+      {"10 DATA \"A:POKE 61000\",1:POKE 61000,1", "10 DATA \"A:POKE 61000\",1:POKE 62500,1", ""},
+      {"10 UPDATA POKE 61000,1", "10 UPDATA POKE 61000,1", ""},
+      {"10 IF A$=\"THEN POKE 61000,1\" THEN POKE 61000,1",
+       "10 IF A$=\"THEN POKE 61000,1\" THEN POKE 62500,1", ""},
+      {"10 POKE 61000,1 'POKE 61000,1", "10 POKE 62500,1 'POKE 61000,1", ""},
+      {"10 POKE 61000,ASC(\"61000\")", "10 POKE 62500,ASC(\"61000\")", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     LineHarness harness("100,200\r\n61000,62500\r\n");
-    EXPECT_EQ(harness.analyse(row.line), row.target);
+    EXPECT_EQ(harness.convert(row.line), row.target);
     EXPECT_EQ(harness.report(),
               row.reportEntry.empty() ? "" : investigationSection({std::string(row.reportEntry)}));
   }
@@ -396,7 +429,7 @@ TEST(DispatchStatement, FindsKeywordsThatFollowAPartOfThemselves) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     LineHarness harness("100,200\r\n61000,62500\r\n");
-    EXPECT_EQ(harness.analyse(row.line), row.target);
+    EXPECT_EQ(harness.convert(row.line), row.target);
     EXPECT_EQ(harness.report(), "");
   }
 }

@@ -12,9 +12,9 @@ namespace rivlet::testing {
 namespace {
 
 Text translateAddresses(std::string_view text, AddressTable& table) {
-  Text out;
-  rivlet::translateAddresses(text, table, out);
-  return out;
+  StatementText out;
+  rivlet::translateAddresses(CodedStatement(text), table, out);
+  return Text(out.text());
 }
 
 constexpr const char* kTable = "57000,59000,cell\r\n61000,62500,cell\r\n";
@@ -49,10 +49,20 @@ TEST(TranslateAddresses, WorkedExamples) {
 
 TEST(TranslateAddresses, TakesEveryRunOfDecimalDigits) {
   const Row rows[] = {
-      {"61000", "62500"},         {"57000 61000", "59000 62500"}, {"57000,61000", "59000,62500"},
-      {"0057000", "59000"},       {"57000.61000", "59000.62500"}, {"A57000B", "A59000B"},
-      {"&H57000", "&H59000"},     {"5700061000", "5700061000"},   {"57000E2", "59000E2"},
-      {"\"57000\"", "\"59000\""},
+      {"61000", "62500"},
+      {"57000 61000", "59000 62500"},
+      {"57000,61000", "59000,62500"},
+      {"0057000", "59000"},
+      {"57000.61000", "59000.62500"},
+      {"A57000B", "A59000B"},
+      {"&H57000", "&H59000"},
+      {"5700061000", "5700061000"},
+      {"57000E2", "59000E2"},
+      // Not code: strings, remarks and data items.
+      {"\"57000\"", "\"57000\""},
+      {"X 'A 57000", "X 'A 57000"},
+      {"REM 57000", "REM 57000"},
+      {"DATA 57000:57000", "DATA 57000:59000"},
   };
   expectTranslations(kTable, rows);
 }

@@ -21,10 +21,10 @@ std::string notFound(std::string_view statement) {
 
 Counts calls(int call) { return {0, call, 0, 0, 0}; }
 
-// The rows give the whole converted line: a CALL ends its piece with a blank or keeps its colon,
-// and dropping the final colon would hide which.
+// A converted CALL ends its piece with a blank or its colon; a final colon of a converted line
+// is then dropped.
 void expectCalls(const std::optional<std::string>& table, const std::vector<ConversionRow>& rows) {
-  expectConversions(table, rows, ConvertedText::kWhole);
+  expectConversions(table, rows);
 }
 
 TEST(ConvertCall, WorkedExamples) {
@@ -32,7 +32,9 @@ TEST(ConvertCall, WorkedExamples) {
       kTable,
       {
           {"10 CALL 100", "10 EXEC200 ", {}, calls(1)},
-          {"10 CALL 100:", "10 EXEC200:", {}, calls(1)},
+          {"10 CALL 100:", "10 EXEC200", {}, calls(1)},
+          {"10 CALL 100::", "10 EXEC200:", {}, calls(1)},
+          {"10 CALL 100:X=1", "10 EXEC200:X=1", {}, calls(1)},
           {"10 CALL 100,5", "10 POKE63911,5:EXEC200 ", {}, calls(1)},
           {"10 CALL 100,5,300", "10 POKE63912,44:POKE63913,1:POKE63911,5:EXEC200 ", {}, calls(1)},
           {"10 CALL 100,,300", "10 POKE63912,44:POKE63913,1:EXEC200 ", {}, calls(1)},
@@ -47,7 +49,9 @@ TEST(ConvertCall, WorkedExamples) {
            calls(1)},
           {"10 call 100", "10 EXEC200 ", {}, calls(1)},
           {"10 THENCALL 100", "10 THENEXEC200 ", {}, calls(1)},
-          {"10 CALL 999", "10 CALL 999 ", {notFound("CALL 999")}, calls(0)},
+          // Not converted: the statement stays exactly as read.
+          {"10 CALL 999", "10 CALL 999", {notFound("CALL 999")}, calls(0)},
+          {"10 CALL 999:", "10 CALL 999:", {notFound("CALL 999")}, calls(0)},
       });
   expectCalls(std::nullopt,
               {{"10 CALL 100:",
@@ -97,37 +101,48 @@ TEST(ConvertCall, WritesAnHlExpressionOutAsWritten) {
 TEST(ConvertCall, LooksUpTheAddressAsParsed) {
   expectCalls("100,200\r\n100.5,300\r\n", {
                                               {"10 CALL 100.5", "10 EXEC300 ", {}, calls(1)},
-                                              {"10 CALL 100 'x", "10 EXEC200 ", {}, calls(1)},
+                                              {"10 CALL 100 'x", "10 EXEC200 'x", {}, calls(1)},
+                                              {"10 CALL 100'x", "10 EXEC200 'x", {}, calls(1)},
                                               {"10 CALL 1E2", "10 EXEC200 ", {}, calls(1)},
                                               {"10 CALL 0100", "10 EXEC200 ", {}, calls(1)},
                                           });
-  expectCalls(kTable, {{"10 CALL 100.5", "10 CALL 100.5 ", {notFound("CALL 100.5")}, calls(0)}});
+  expectCalls(kTable, {{"10 CALL 100.5", "10 CALL 100.5", {notFound("CALL 100.5")}, calls(0)}});
   expectCalls("100,62500.5\r\n", {{"10 CALL 100", "10 EXEC62500.5 ", {}, calls(1)}});
 }
 
-TEST(ConvertCall, ArgumentsThatDoNotBeginWithADigitGiveAddressZero) {
+TEST(ConvertCall, ArgumentsThatDoNotBeginWithADigitAreNotLookedUp) {
+  auto notANumber = [](std::string_view statement) {
+    return " Line 10 --  " + std::string(statement) +
+           " -- Address is not a number, can't translate.";
+  };
   expectCalls(kTable,
               {
-                  {"10 RECALL=1", "10 RECALL=1 ", {notFound("CALL=1")}, calls(0)},
-                  {"10 CALL &H100", "10 CALL &H100 ", {notFound("CALL &H100")}, calls(0)},
-                  {"10 CALL X", "10 CALL X ", {notFound("CALL X")}, calls(0)},
-                  {"10 CALL -5", "10 CALL -5 ", {notFound("CALL -5")}, calls(0)},
-                  {"10 CALL:", "10 CALL:", {notFound("CALL")}, calls(0)},
-                  {"10 REM CALL", "10 REM CALL ", {notFound("CALL")}, calls(0)},
-                  {"10 CALL X,1,2,3", "10 CALL X,1,2,3 ", {notFound("CALL X,1,2,3")}, calls(0)},
+                  {"10 RECALL=1", "10 RECALL=1", {notANumber("CALL=1")}, calls(0)},
+                  {"10 CALL &H100", "10 CALL &H100", {notANumber("CALL &H100")}, calls(0)},
+                  {"10 CALL X", "10 CALL X", {notANumber("CALL X")}, calls(0)},
+                  {"10 CALL -5", "10 CALL -5", {notANumber("CALL -5")}, calls(0)},
+                  {"10 CALL:", "10 CALL:", {notANumber("CALL")}, calls(0)},
+                  {"10 CALL \"100\"", "10 CALL \"100\"", {notANumber("CALL \"100\"")}, calls(0)},
+                  {"10 CALL X,1,2,3", "10 CALL X,1,2,3", {notANumber("CALL X,1,2,3")}, calls(0)},
+                  // In a remark: no CALL at all.
+                  {"10 REM CALL", "10 REM CALL", {}, calls(0)},
               });
-  // Unless the table holds a real pair for 0.
-  expectCalls("0,5\r\n", {{"10 CALL X", "10 EXEC5 ", {}, calls(1)}});
-  expectCalls("; cells\r\n100,200\r\n",
-              {{"10 CALL X", "10 CALL X ", {notFound("CALL X")}, calls(0)}});
+  // Not even a pair for 0 makes one an address.
+  expectCalls("0,5\r\n", {{"10 CALL X", "10 CALL X", {notANumber("CALL X")}, calls(0)}});
+  // Without a table the reason stays the table's.
+  expectCalls(std::nullopt,
+              {{"10 CALL X",
+                "10 CALL X",
+                {" Line 10 --  CALL X -- Can't translate, no translation table exists!"},
+                calls(0)}});
 }
 
 TEST(ConvertCall, ATableGoneAtTheFirstLookupIsReportedAsMissing) {
   LineHarness harness(kTable);
   harness.files.find("NEC100.DAT")->openReadFault = 53;
-  EXPECT_EQ(harness.analyse("10 CALL 100:"), "10 CALL 100:");
+  EXPECT_EQ(harness.convert("10 CALL 100:"), "10 CALL 100:");
   EXPECT_TRUE(harness.run.table.missing());
-  EXPECT_EQ(harness.analyse("20 CALL 100"), "20 CALL 100 ");
+  EXPECT_EQ(harness.convert("20 CALL 100"), "20 CALL 100");
   EXPECT_EQ(harness.run.counters.callCount, 0);
   EXPECT_EQ(harness.report(),
             investigationSection(
@@ -150,7 +165,7 @@ TEST(ConvertCall, RefusesAFourthArgument) {
       kTable,
       {
           {"10 CALL 100,1,2,3",
-           "10 CALL 100,1,2,3 ",
+           "10 CALL 100,1,2,3",
            {" Line 10 --  CALL 100,1,2,3" + tooMany},
            calls(0)},
           {"10 CALL 100,1,2,3:",
@@ -158,11 +173,11 @@ TEST(ConvertCall, RefusesAFourthArgument) {
            {" Line 10 --  CALL 100,1,2,3" + tooMany},
            calls(0)},
           {"10 CALL 100,1,2,,3",
-           "10 CALL 100,1,2,,3 ",
+           "10 CALL 100,1,2,,3",
            {" Line 10 --  CALL 100,1,2,,3" + tooMany},
            calls(0)},
           {"10 CALL 999,1,2,3",
-           "10 CALL 999,1,2,3 ",
+           "10 CALL 999,1,2,3",
            {" Line 10 --  CALL 999,1,2,3" + tooMany},
            calls(0)},
           {"10 CALL 100,1,2,", "10 POKE63912,2:POKE63913,0:POKE63911,1:EXEC200 ", {}, calls(1)},
@@ -172,7 +187,7 @@ TEST(ConvertCall, RefusesAFourthArgument) {
       });
   // The argument count is checked before anything is looked up.
   expectCalls(std::nullopt, {{"10 CALL 100,1,2,3",
-                              "10 CALL 100,1,2,3 ",
+                              "10 CALL 100,1,2,3",
                               {" Line 10 --  CALL 100,1,2,3" + tooMany},
                               calls(0)}});
 }
@@ -182,7 +197,9 @@ TEST(ConvertCall, FourthArgumentLeavesTheNextPieceAlone) {
   EXPECT_EQ(harness.convert("5 IF A THEN CALL 100,1,2, ELSE 30"),
             "5 IF A THEN POKE63912,2:POKE63913,0:POKE63911,1:EXEC200 ELSE 30");
   EXPECT_EQ(harness.convert("10 CALL 100,1,2,3:CALL 100"), "10 CALL 100,1,2,3:EXEC200 ");
-  EXPECT_EQ(harness.run.counters.callCount, 2);
+  // A comma in a string is none of the CALL's.
+  EXPECT_EQ(harness.convert("20 CALL 100,ASC(\"X,Y\")"), "20 POKE63911,ASC(\"X,Y\"):EXEC200 ");
+  EXPECT_EQ(harness.run.counters.callCount, 3);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -212,15 +229,18 @@ TEST(SplitCallArguments, SplitsAtCommasKeepingBlanks) {
       {"100,1,2,,3", 100, "1", "2", true},
       {"100,1,2, ", 100, "1", "2", false},
       {"100,1,2, X", 100, "1", "2", true},
-      {"100,A$,\"X,Y\"", 100, "A$", "\"X", true},
+      // A comma in a string is no comma of the CALL's.
+      {"100,A$,\"X,Y\"", 100, "A$", "\"X,Y\"", false},
       {"0", 0, "", "", false},
   };
   for (const SplitRow& row : rows) {
     SCOPED_TRACE(std::string("«") + std::string(row.text) + "»");
-    const CallArguments arguments = splitCallArguments(row.text);
+    const CodedStatement text(row.text);  // the arguments are stretches of it
+    const CallArguments arguments = splitCallArguments(text);
+    EXPECT_TRUE(arguments.isNumber);
     EXPECT_EQ(arguments.address, row.address);
-    EXPECT_EQ(arguments.aText, row.aText);
-    EXPECT_EQ(arguments.hlText, row.hlText);
+    EXPECT_EQ(arguments.aText.text(), row.aText);
+    EXPECT_EQ(arguments.hlText.text(), row.hlText);
     EXPECT_EQ(arguments.fourthArgument, row.fourth);
   }
 }
@@ -229,7 +249,9 @@ TEST(SplitCallArguments, GivesNothingWhenTheTextDoesNotBeginWithADigit) {
   const std::string_view rows[] = {"", "   ", "&H100", "-5", "A", "=1", ",100", ".5", "X,1,2,3"};
   for (const std::string_view text : rows) {
     SCOPED_TRACE(std::string("«") + std::string(text) + "»");
-    const CallArguments arguments = splitCallArguments(text);
+    const CodedStatement coded(text);
+    const CallArguments arguments = splitCallArguments(coded);
+    EXPECT_FALSE(arguments.isNumber);
     EXPECT_EQ(arguments.address, 0);
     EXPECT_TRUE(arguments.aText.empty());
     EXPECT_TRUE(arguments.hlText.empty());

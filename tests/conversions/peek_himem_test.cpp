@@ -31,7 +31,7 @@ TEST(ConvertPeekAndHimem, WorkedExamples) {
           {"40 A=PEEK(57000)+PEEK(57001)", "40 A=PEEK(59000)+PEEK(57001)", {}, himemPeek(0, 1)},
           {"50 A=PEEK(X):B=1",
            "50 A=PEEK(X):B=1",
-           {" Line 50 --  A=PEEK(X): -- Translated address could not be found."},
+           {" Line 50 --  A=PEEK(X): -- Address is not a number, can't translate."},
            himemPeek(0, 0)},
           {"60 IF PEEK(57000)=1 THEN 100", "60 IF PEEK(59000)=1 THEN 100", {}, himemPeek(0, 1)},
           {"70 A=PEEK(57000)+HIMEM", withHimem("70 A=PEEK(59000)+"), {}, himemPeek(1, 1)},
@@ -59,17 +59,20 @@ TEST(ConvertPeekAndHimem, WithoutATableReportsEveryPeekAndStillReplacesHimem) {
       });
 }
 
-TEST(ConvertPeekAndHimem, ReplacesHimemWhereverItStands) {
-  expectConversions(std::nullopt,
-                    {
-                        {"10 PRINT \"HIMEM\"", withHimem("10 PRINT \"", "\""), {}, himemPeek(1, 0)},
-                        {"10 A=HiMeM", withHimem("10 A="), {}, himemPeek(1, 0)},
-                        {"10 XHIMEMX=1", withHimem("10 X", "X=1"), {}, himemPeek(1, 0)},
-                        {"10 HHIMEM", withHimem("10 H"), {}, himemPeek(1, 0)},
-                        {"10 HIMEHIMEM", withHimem("10 HIME"), {}, himemPeek(1, 0)},
-                        {"10 HIMEM", withHimem("10 "), {}, himemPeek(1, 0)},
-                        {"10 HIME M", "10 HIME M", {}, himemPeek(0, 0)},
-                    });
+TEST(ConvertPeekAndHimem, ReplacesHimemWhereverItStandsInCode) {
+  expectConversions(
+      std::nullopt,
+      {
+          {"10 PRINT \"HIMEM\"", "10 PRINT \"HIMEM\"", {}, himemPeek(0, 0)},
+          {"10 A=HIMEM 'HIMEM", withHimem("10 A=", " 'HIMEM"), {}, himemPeek(1, 0)},
+          {"10 PRINT \"HIMEM\";HIMEM", withHimem("10 PRINT \"HIMEM\";"), {}, himemPeek(1, 0)},
+          {"10 A=HiMeM", withHimem("10 A="), {}, himemPeek(1, 0)},
+          {"10 XHIMEMX=1", withHimem("10 X", "X=1"), {}, himemPeek(1, 0)},
+          {"10 HHIMEM", withHimem("10 H"), {}, himemPeek(1, 0)},
+          {"10 HIMEHIMEM", withHimem("10 HIME"), {}, himemPeek(1, 0)},
+          {"10 HIMEM", withHimem("10 "), {}, himemPeek(1, 0)},
+          {"10 HIME M", "10 HIME M", {}, himemPeek(0, 0)},
+      });
 }
 
 TEST(ConvertPeekAndHimem, CountsEveryHimemOfAPiece) {
@@ -105,9 +108,11 @@ TEST(ConvertPeekAndHimem, AKnownNumberAnywhereInThePieceCountsAsTranslated) {
                          "10 A=PEEK(A+2)",
                          {" Line 10 --  A=PEEK(A+2) -- Translated address could not be found."},
                          himemPeek(0, 0)},
-                        {"10 REM PEEK",
-                         "10 REM PEEK",
-                         {" Line 10 --  REM PEEK -- Translated address could not be found."},
+                        // In a remark: no PEEK at all.
+                        {"10 REM PEEK", "10 REM PEEK", {}, himemPeek(0, 0)},
+                        {"10 A=PEEK(X) '1",
+                         "10 A=PEEK(X) '1",
+                         {" Line 10 --  A=PEEK(X) '1 -- Address is not a number, can't translate."},
                          himemPeek(0, 0)},
                     });
 }

@@ -84,24 +84,41 @@ TEST(ConvertPoke, AZeroRunIsTranslatedOnlyByARealPairForZero) {
                     {{"10 POKE &HF000,1", "10 POKE &HF0,1", {}, pokes(1, 0)}});
 }
 
-TEST(ConvertPoke, ATranslationThatWritesTheSameDigitsBackIsNotCounted) {
-  expectConversions("61000,61000\r\n",
-                    {{"10 POKE 61000,1",
-                      "10 POKE 61000,1",
-                      {" Line 10 --  POKE 61000,1 -- Translated address could not be found."},
-                      pokes(0, 0)}});
+// A pair of an address with itself is found: the same on both machines.
+TEST(ConvertPoke, AnAddressTheTableKeepsAsItIsCounts) {
+  expectConversions("61000,61000\r\n", {{"10 POKE 61000,1", "10 POKE 61000,1", {}, pokes(1, 0)}});
 }
 
-TEST(ConvertPoke, ARemarkNamingPokeAndPeekIsReportedTwice) {
-  const std::string entry =
-      " Line 10 --  REM POKE AND PEEK -- Translated address could not be found.";
-  expectConversions(
-      kTable, {{"10 REM POKE AND PEEK", "10 REM POKE AND PEEK", {entry, entry}, pokes(0, 0)}});
-  const std::string noTable =
-      " Line 10 --  REM POKE AND PEEK -- Can't translate, no translation table exists!";
-  expectConversions(
-      std::nullopt,
-      {{"10 REM POKE AND PEEK", "10 REM POKE AND PEEK", {noTable, noTable}, pokes(0, 0)}});
+TEST(ConvertPoke, ARemarkNamingPokeAndPeekIsLeftAlone) {
+  for (const std::optional<std::string>& table :
+       {std::optional<std::string>(kTable), std::optional<std::string>()}) {
+    expectConversions(table, {{"10 REM POKE AND PEEK", "10 REM POKE AND PEEK", {}, pokes(0, 0)},
+                              {"10 ' POKE 61000,1", "10 ' POKE 61000,1", {}, pokes(0, 0)}});
+  }
+}
+
+// The PEEK of a piece that fails on the POKE's number gives the POKE's entry: written once.
+TEST(ConvertPoke, TheSameEntryOfAPieceIsWrittenOnce) {
+  const std::string notFound = " -- Translated address could not be found.";
+  const std::string notANumber = " -- Address is not a number, can't translate.";
+  expectConversions(kTable,
+                    {{"10 POKE 999,PEEK(888)",
+                      "10 POKE 999,PEEK(888)",
+                      {" Line 10 --  POKE 999,PEEK(888)" + notFound},
+                      pokes(0, 0)},
+                     {"10 POKE 999,PEEK(X)",
+                      "10 POKE 999,PEEK(X)",
+                      {" Line 10 --  POKE 999,PEEK(X)" + notFound},
+                      pokes(0, 0)},
+                     {"10 POKE X,PEEK(Y)",
+                      "10 POKE X,PEEK(Y)",
+                      {" Line 10 --  POKE X,PEEK(Y)" + notANumber},
+                      pokes(0, 0)},
+                     // Two pieces that fail alike give two entries, one each.
+                     {"10 POKE 999,1:POKE 999,1",
+                      "10 POKE 999,1:POKE 999,1",
+                      {" Line 10 --  POKE 999,1:" + notFound, " Line 10 --  POKE 999,1" + notFound},
+                      pokes(0, 0)}});
 }
 
 TEST(ConvertPoke, TableLinesGiveTheirPairs) {

@@ -19,11 +19,6 @@ namespace {
 Counts printAts(int printAt) { return {printAt, 0, 0, 0, 0}; }
 
 // What the console shows after the progress CR and number when a PRINT@ has no comma.
-std::string noCommaConsole(std::string_view number, std::string_view line) {
-  return "\r" + std::string(number) + "\a" + std::string(line) + "\n\n" +
-         "ERROR: Improper PRINT@ format!  No comma.\n";
-}
-
 TEST(ConvertPrintAt, WorkedExamples) {
   const std::vector<ConversionRow> rows = {
       {"10 PRINT@0,\"HELLO\"", "10 LOCATE0,0:PRINT\"HELLO\"", {}, printAts(1)},
@@ -42,7 +37,8 @@ TEST(ConvertPrintAt, WorkedExamples) {
        {},
        printAts(1)},
       {"90 PRINT@0,\"\":GOTO 90", "90 LOCATE0,0:GOTO 90", {}, printAts(1)},
-      {"100 PRINT@40,\"\";A$", "100 LOCATE0,1", {}, printAts(1)},
+      // The empty literal prints nothing, but A$ is printed: the list stays.
+      {"100 PRINT@40,\"\";A$", "100 LOCATE0,1:PRINT\"\";A$", {}, printAts(1)},
       {"110 IF A THEN PRINT@0,\"A\" ELSE PRINT@40,\"B\"",
        "110 IF A THEN LOCATE0,0:PRINT\"A\" ELSE LOCATE0,1:PRINT\"B\"",
        {},
@@ -95,9 +91,17 @@ TEST(ConvertPrintAt, PrintLists) {
   const std::vector<ConversionRow> rows = {
       {"10 PRINT@40,\"1) START\"", "10 LOCATE0,1:PRINT\"1) START\"", {}, printAts(1)},
       {"10 PRINT@0,   A", "10 LOCATE0,0:PRINTA", {}, printAts(1)},
-      {"10 PRINT@0,A;\"\";B", "10 LOCATE0,0", {}, printAts(1)},
-      {"10 PRINT@0,A;\"\"", "10 LOCATE0,0", {}, printAts(1)},
+      // A list of only empty literals is dropped with its PRINT: it only placed the cursor.
       {"10 PRINT@0,\"\"", "10 LOCATE0,0", {}, printAts(1)},
+      {"10 PRINT@0,\"\";", "10 LOCATE0,0", {}, printAts(1)},
+      {"10 PRINT@0, \"\" ; \"\",", "10 LOCATE0,0", {}, printAts(1)},
+      {"10 PRINT@0,\"\";:X=1", "10 LOCATE0,0:X=1", {}, printAts(1)},
+      {"10 PRINT@0,\"\" 'HERE", "10 LOCATE0,0:'HERE", {}, printAts(1)},
+      // Anything else it prints keeps the whole list.
+      {"10 PRINT@0,A;\"\";B", "10 LOCATE0,0:PRINTA;\"\";B", {}, printAts(1)},
+      {"10 PRINT@0,A;\"\"", "10 LOCATE0,0:PRINTA;\"\"", {}, printAts(1)},
+      {"10 PRINT@0,\"A\"\"B\"", "10 LOCATE0,0:PRINT\"A\"\"B\"", {}, printAts(1)},
+      {"10 PRINT@0,\"\"\"", "10 LOCATE0,0:PRINT\"\"\"", {}, printAts(1)},
       {"10 PRINT@0,A,B", "10 LOCATE0,0:PRINTA,B", {}, printAts(1)},
       {"10 PRINT@0,:", "10 LOCATE0,0:PRINT", {}, printAts(1)},
       {"10 PRINT@0,A;PRINT@1,B", "10 LOCATE0,0:PRINTA;PRINT@1,B", {}, printAts(1)},
@@ -136,30 +140,38 @@ TEST(ConvertPrintAt, CountsEveryPieceHandled) {
   EXPECT_EQ(harness.run.counters.printAtCount, 4);
 }
 
-TEST(ConvertPrintAt, WithoutACommaShowsTheLineAndAborts) {
-  const std::string_view lines[] = {
-      "10 PRINT@5",        "10 PRINT@",           "10 A$=\"PRINT@\"", "10 REM PRINT@ IS SLOW",
-      "10 X=1:PRINT@5",
-      "10 PRINT@5:A,B",  // a comma in a later piece does not help
-      "10 PRINT@FNA(1,2)", "10 PRINT@FNA(1,2);X", "10 print @A(1,2)",
+// Without a comma after its position (in code), a PRINT@ stays as it is and is reported; the
+// run goes on and the piece goes on to the later conversions.
+TEST(ConvertPrintAt, WithoutACommaIsReportedAndTheRunGoesOn) {
+  const std::string noComma = " -- No comma after the position, can't translate.";
+  auto entry = [&](std::string_view statement) {
+    return " Line 10 --  " + std::string(statement) + noComma;
   };
-  for (const std::string_view line : lines) {
-    SCOPED_TRACE(line);
-    LineHarness harness;
-    EXPECT_THROW(harness.convert(line), ConversionAbort);
-    const std::string console = harness.console();
-    EXPECT_EQ(console, noCommaConsole("10", line))
-        << firstDifference(noCommaConsole("10", line), console);
-    EXPECT_EQ(harness.report(), "");
-  }
-}
-
-TEST(ConvertPrintAt, AbortShowsTheWholeLineAfterItsNumber) {
-  LineHarness harness;
-  harness.convert("5 PRINT");
-  const std::string_view line = "12345 IF A THEN PRINT@0,B ELSE PRINT@7";
-  EXPECT_THROW(harness.convert(line), ConversionAbort);
-  EXPECT_EQ(harness.console(), "\r5" + noCommaConsole("12345", line));
+  expectConversions(
+      "100,200\r\n",
+      {
+          {"10 PRINT@5", "10 PRINT@5", {entry("PRINT@5")}, printAts(0)},
+          {"10 PRINT@", "10 PRINT@", {entry("PRINT@")}, printAts(0)},
+          {"10 X=1:PRINT@5:", "10 X=1:PRINT@5:", {entry("PRINT@5")}, printAts(0)},
+          // A comma in a later piece, in a string or in a remark does not help.
+          {"10 PRINT@5:A,B", "10 PRINT@5:A,B", {entry("PRINT@5")}, printAts(0)},
+          {"10 PRINT@5;\"A,B\"", "10 PRINT@5;\"A,B\"", {entry("PRINT@5;\"A,B\"")}, printAts(0)},
+          {"10 PRINT@5 ',", "10 PRINT@5 ',", {entry("PRINT@5 ',")}, printAts(0)},
+          // The first comma inside the position's parentheses, none after the ")".
+          {"10 PRINT@FNA(1,2)", "10 PRINT@FNA(1,2)", {entry("PRINT@FNA(1,2)")}, printAts(0)},
+          {"10 print @A(1,2)", "10 print @A(1,2)", {entry("print @A(1,2)")}, printAts(0)},
+          // Shown from the keyword on; the text in front stays too.
+          {"10 IF A THEN X=1:Y=2 ELSE Z=3:PRINT@7",
+           "10 IF A THEN X=1:Y=2 ELSE Z=3:PRINT@7",
+           {entry("PRINT@7")},
+           printAts(0)},
+          {"10 ELSE B=1 PRINT@7", "10 ELSE B=1 PRINT@7", {entry("PRINT@7")}, printAts(0)},
+          // The later conversions still see the piece, whole and unchanged.
+          {"10 PRINT@PEEK(100)", "10 PRINT@PEEK(200)", {entry("PRINT@PEEK(100)")}, {0, 0, 0, 0, 1}},
+          // Not code: no PRINT@ at all.
+          {"10 A$=\"PRINT@\"", "10 A$=\"PRINT@\"", {}, printAts(0)},
+          {"10 REM PRINT@ IS SLOW", "10 REM PRINT@ IS SLOW", {}, printAts(0)},
+      });
 }
 
 TEST(ConvertPrintAt, AnOverlongBasedPositionIsFault6) {
@@ -183,21 +195,22 @@ TEST(ConvertPrintAt, LeavesTheRewrittenPieceToTheLaterConversions) {
 }
 
 // The conversion as a plain function: the dispatch relies on what it keeps in front, what it
-// counts and that a missing comma ends the run without a report entry.
+// counts, and that a missing comma leaves the statement as it was, with its entry.
 TEST(ConvertPrintAt, GivesTheTextInFrontTheNewStatementAndItsFailure) {
-  Text out;
-  const ConversionResult converted = convertPrintAt("THEN PRINT@45,A$:", 5, out);
+  StatementText out;
+  const ConversionResult converted = convertPrintAt(CodedStatement("THEN PRINT@45,A$:"), 5, out);
   EXPECT_EQ(converted.keptInFront, 5u);
   EXPECT_TRUE(converted.rewritten);
   EXPECT_EQ(converted.count, 1);
   EXPECT_TRUE(converted.reason.empty());
-  EXPECT_EQ(out, "LOCATE5,1:PRINTA$:");
+  EXPECT_EQ(out.text(), "LOCATE5,1:PRINTA$:");
 
-  const ConversionResult failed = convertPrintAt("PRINT@45", 0, out);
+  const CodedStatement withoutComma("PRINT@45:");
+  const ConversionResult failed = convertPrintAt(withoutComma, 0, out);
   EXPECT_FALSE(failed.rewritten);
   EXPECT_EQ(failed.count, 0);
-  EXPECT_TRUE(failed.endsRun);
-  EXPECT_EQ(failed.reason, kNoCommaMessage);
+  EXPECT_EQ(failed.reason, kNoComma);
+  EXPECT_EQ(failed.reported, "PRINT@45");
 }
 
 }  // namespace

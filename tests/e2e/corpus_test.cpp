@@ -1,8 +1,11 @@
 // Every real listing of the shared corpus, converted by the program with the default table and
-// without a table: each run must end as the fault and abort rules say, with nothing lost.
+// without a table: each run must end as the fault and abort rules say, with nothing lost, and no
+// byte of a string, a remark or data items changed.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,7 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kRule = "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";
 constexpr std::string_view kDirect = "Direct statement found in ";
-constexpr std::string_view kNoComma = "ERROR: Improper PRINT@ format!  No comma.";
 
 // The lines as the converter reads them: up to CR, LF, CR LF or LF CR; 0x1A ends the data.
 std::vector<std::string> sourceLines(const std::string& bytes) {
@@ -54,10 +56,48 @@ bool targetLines(const std::string& bytes, std::vector<std::string>& lines) {
 
 std::string numberTextOf(const std::string& line) { return line.substr(0, line.find(' ')); }
 
+bool wordAt(const std::string& line, std::size_t at, std::string_view word) {
+  if (line.size() - at < word.size()) return false;
+  for (std::size_t j = 0; j < word.size(); ++j) {
+    if (std::toupper(static_cast<unsigned char>(line[at + j])) != word[j]) return false;
+  }
+  return true;
+}
+
+// What is not program text in a line, in order, each string (but an empty one), remark and run
+// of data items closed by "|": read after the line number as BASIC reads it, written here apart
+// from the program's own reading.
+std::string notCodeOf(const std::string& line) {
+  std::string out;
+  std::size_t i = std::min(line.find(' '), line.size());
+  while (i < line.size()) {
+    if (line[i] == '"') {
+      const std::size_t close = line.find('"', i + 1);
+      const std::size_t end = close == std::string::npos ? line.size() : close + 1;
+      // An empty literal holds no byte: PRINT@40,""; becomes LOCATE0,1 without it.
+      if (end - i > 2) out += line.substr(i, end - i) + "|";
+      i = end;
+    } else if (line[i] == '\'') {
+      return out + line.substr(i) + "|";
+    } else if (wordAt(line, i, "REM")) {
+      return out + line.substr(i + 3) + "|";
+    } else if (wordAt(line, i, "DATA")) {
+      i += 4;
+      const std::size_t from = i;
+      for (bool quoted = false; i < line.size() && (quoted || line[i] != ':'); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+      }
+      out += line.substr(from, i - from) + "|";
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
 struct Tally {
   int completed = 0;
   int directStatement = 0;
-  int printAtWithoutComma = 0;
 };
 
 // Converts one listing and checks the invariants that hold for every input; counts the ending.
@@ -79,29 +119,19 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
   const std::vector<std::string> lines = sourceLines(source);
   std::size_t expectedLines = lines.size();
   if (run.status == 1) {
-    // An abort the listing explains: a line without a number, or a PRINT@ without a comma.
-    const bool direct = run.console.find(kDirect) != std::string::npos;
-    const bool noComma = run.console.find(kNoComma) != std::string::npos;
-    ASSERT_TRUE(direct || noComma) << run.console.substr(0, 2000);
+    // The one abort a listing causes: a line without a number.
+    ASSERT_NE(run.console.find(kDirect), std::string::npos) << run.console.substr(0, 2000);
     EXPECT_TRUE(run.console.ends_with("<conversion aborted>\n\nPress enter to continue"));
     // The target holds the lines before the one that stopped the run.
-    if (direct) {
-      ++tally.directStatement;
-      const auto shown = run.console.rfind(kDirect);
-      const auto lineStart = run.console.rfind('\n', run.console.rfind('\n', shown) - 1) + 1;
-      const std::string rejected =
-          run.console.substr(lineStart, run.console.rfind('\n', shown) - lineStart);
-      std::size_t k = 0;
-      while (k < lines.size() && lines[k] != rejected) ++k;
-      ASSERT_LT(k, lines.size()) << "the console does not show a line of the listing";
-      expectedLines = k;
-    } else {
-      ++tally.printAtWithoutComma;
-      std::size_t k = 0;
-      while (k < lines.size() && run.console.find("\a" + lines[k] + "\n") == std::string::npos) ++k;
-      ASSERT_LT(k, lines.size());
-      expectedLines = k;
-    }
+    ++tally.directStatement;
+    const auto shown = run.console.rfind(kDirect);
+    const auto lineStart = run.console.rfind('\n', run.console.rfind('\n', shown) - 1) + 1;
+    const std::string rejected =
+        run.console.substr(lineStart, run.console.rfind('\n', shown) - lineStart);
+    std::size_t k = 0;
+    while (k < lines.size() && lines[k] != rejected) ++k;
+    ASSERT_LT(k, lines.size()) << "the console does not show a line of the listing";
+    expectedLines = k;
   } else {
     ++tally.completed;
   }
@@ -113,6 +143,8 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
     const std::string& from = lines[k];
     const std::string start = from.empty() ? " " : numberTextOf(from) + " ";
     ASSERT_TRUE(target[k].starts_with(start)) << "line " << k + 1 << ": «" << target[k] << "»";
+    EXPECT_EQ(notCodeOf(target[k]), notCodeOf(from))
+        << "line " << k + 1 << ": «" << from << "» became «" << target[k] << "»";
   }
 
   const std::string report = sandbox.readFile("TARGET.RPT");
@@ -143,16 +175,13 @@ TEST(Corpus, EveryListingEndsAsTheRulesSay) {
     for (const fs::path& listing : listings) convertAndCheck(listing, withTable, tally);
     std::cout << "[ corpus   ] " << (withTable ? "default table: " : "no table:      ")
               << listings.size() << " listings, " << tally.completed << " converted, "
-              << tally.directStatement + tally.printAtWithoutComma << " aborted ("
-              << tally.directStatement << " direct statement, " << tally.printAtWithoutComma
-              << " PRINT@ without a comma)\n";
-    // The corpus as it is shipped: 157 listings convert; 27 hold lines without a number
-    // (documentation, crunched lines, a blank before the number) and one a PRINT@ without
-    // a comma. The table changes no ending.
+              << tally.directStatement << " aborted at a direct statement\n";
+    // The corpus as it is shipped: 158 listings convert; 27 hold lines without a number
+    // (documentation, crunched lines, a blank before the number). The table changes no
+    // ending.
     if (listings.size() == 185) {
-      EXPECT_EQ(tally.completed, 157);
+      EXPECT_EQ(tally.completed, 158);
       EXPECT_EQ(tally.directStatement, 27);
-      EXPECT_EQ(tally.printAtWithoutComma, 1);
     }
   }
 }

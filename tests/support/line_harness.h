@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/code_view.h"
 #include "analysis/conversion_counters.h"
 #include "analysis/line_intake.h"
 #include "support/memory_platform.h"
@@ -32,16 +33,9 @@ class LineHarness {
     run.files.openForWriting(kReportName, kReportFileNumber);
   }
 
-  /// The whole converted line, before the main loop drops a final colon.
-  std::string analyse(std::string_view line) {
-    return std::string(analyseLine(run.lineContext, line));
-  }
-
-  /// The converted line as the main loop writes it: one final colon removed.
+  /// The converted line as the run writes it to the target.
   std::string convert(std::string_view line) {
-    std::string converted = analyse(line);
-    if (!converted.empty() && converted.back() == ':') converted.pop_back();
-    return converted;
+    return std::string(analyseLine(run.lineContext, line));
   }
 
   /// Everything written to the report; closes it, so call it once, at the end.
@@ -62,6 +56,19 @@ class LineHarness {
   EndedKeyInput keys;
   Platform platform{files, consoleDevice, clock, keys, {}};
   ConversionRun run{platform};
+};
+
+/// A statement read as program text from its start, as a piece of a line is: what a
+/// conversion is given.
+class CodedStatement {
+ public:
+  explicit CodedStatement(std::string_view text) : text_(text) { code_.read(text_, 0); }
+  StatementView view() const { return code_.of(text_); }
+  operator StatementView() const { return view(); }  // NOLINT: stands for the statement
+
+ private:
+  std::string text_;
+  LineCode code_;
 };
 
 /// The report's investigation section holding `entries` in order; "" for none, as a run without
@@ -90,23 +97,14 @@ struct ConversionRow {
   Counts counts;
 };
 
-/// Which text of a line a row's target is.
-enum class ConvertedText {
-  kWritten,  // as the main loop writes it, one final colon dropped
-  kWhole,    // as analyseLine gives it, so that a kept final colon shows
-};
-
 /// Converts each row's line on a fresh harness with NEC100.DAT holding `table` (none when
 /// nullopt) and checks the target, all five counters and the whole report.
 inline void expectConversions(const std::optional<std::string>& table,
-                              const std::vector<ConversionRow>& rows,
-                              ConvertedText text = ConvertedText::kWritten) {
+                              const std::vector<ConversionRow>& rows) {
   for (const ConversionRow& row : rows) {
     SCOPED_TRACE("«" + row.line + "»" + (table ? " with «" + *table + "»" : " without a table"));
     LineHarness harness(table);
-    const std::string converted =
-        text == ConvertedText::kWhole ? harness.analyse(row.line) : harness.convert(row.line);
-    EXPECT_EQ(converted, row.target);
+    EXPECT_EQ(harness.convert(row.line), row.target);
     const ConversionCounters& counters = harness.run.counters;
     EXPECT_EQ(counters.printAtCount, row.counts.printAt);
     EXPECT_EQ(counters.callCount, row.counts.call);

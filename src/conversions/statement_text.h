@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "primitives/number.h"
+#include "primitives/text.h"
+
+namespace rivlet {
+
+/// What a byte of a statement is. The dispatch and the conversions search only code; the bytes
+/// of strings, remarks and data items are written out exactly as they stand. Of the code, only
+/// the digits the programmer wrote are looked up as addresses.
+enum class ByteKind : char {
+  kCode = 'c',       // program text as the programmer wrote it (copied or not)
+  kGenerated = 'g',  // program text a conversion wrote: LOCATE's figures, the HIMEM expression
+  kReplaced = 'r',   // an address the translation wrote in place of the programmer's number
+  kString = 's',
+  kRemark = 'm',
+  kData = 'd',
+};
+
+constexpr bool isCodeKind(ByteKind kind) {
+  return kind == ByteKind::kCode || kind == ByteKind::kGenerated || kind == ByteKind::kReplaced;
+}
+
+/// The byte that stands for every byte that is not code in a code view: no search looks for it.
+inline constexpr char kNotCode = '\0';
+
+/// A statement with the kind of each byte and its code view, the text with every byte that is
+/// not code made `kNotCode`: searching the code view finds only code, at the places the text
+/// has. A view into a `StatementText` or a line's; all three have the same length.
+class StatementView {
+ public:
+  StatementView() = default;
+  StatementView(std::string_view text, std::string_view code, std::string_view kinds)
+      : text_(text), code_(code), kinds_(kinds) {}
+
+  std::string_view text() const { return text_; }
+  std::string_view code() const { return code_; }
+  std::string_view kinds() const { return kinds_; }
+  std::size_t size() const { return text_.size(); }
+  bool empty() const { return text_.empty(); }
+  ByteKind kindAt(std::size_t i) const { return static_cast<ByteKind>(kinds_[i]); }
+  /// True when every byte from `at` on for `count` is code.
+  bool allCode(std::size_t at, std::size_t count) const {
+    for (const char kind : kinds_.substr(at, count)) {
+      if (!isCodeKind(static_cast<ByteKind>(kind))) return false;
+    }
+    return true;
+  }
+  /// Where the remark that ends the statement begins, its apostrophe or its REM included;
+  /// `size()` when there is none.
+  std::size_t remarkStart() const;
+  StatementView substr(std::size_t at, std::size_t count = std::string_view::npos) const {
+    return {text_.substr(at, count), code_.substr(at, count), kinds_.substr(at, count)};
+  }
+
+ private:
+  std::string_view text_;
+  std::string_view code_;
+  std::string_view kinds_;
+};
+
+/// A statement that owns its bytes: the one the dispatch hands from conversion to conversion,
+/// and the one a conversion writes. Its text, kinds and code view grow together.
+class StatementText {
+ public:
+  StatementView view() const { return {text_, code_, kinds_}; }
+  std::string_view text() const { return text_; }
+  std::size_t size() const { return text_.size(); }
+  bool empty() const { return text_.empty(); }
+
+  void clear();
+  /// Copies the bytes of `from` with their kinds.
+  void append(StatementView from);
+  /// Program text of a conversion's own.
+  void appendGenerated(std::string_view text);
+  /// `appendBareNumber` of `x`, as program text of a conversion's own.
+  void appendGeneratedNumber(double x);
+  /// Program text of a conversion's own that `write(Text&)` appends to the statement's text:
+  /// several pieces at the cost of one.
+  template <typename Write>
+  void appendGeneratedBy(Write write) {
+    const std::size_t from = text_.size();
+    write(text_);
+    code_.append(text_, from);
+    kinds_.append(text_.size() - from, static_cast<char>(ByteKind::kGenerated));
+  }
+  /// `appendBareNumber` of `address`, as an address the translation wrote in place of a number.
+  void appendReplacedNumber(double address);
+
+  void swap(StatementText& other) noexcept {
+    text_.swap(other.text_);
+    code_.swap(other.code_);
+    kinds_.swap(other.kinds_);
+  }
+
+ private:
+  void appendAs(std::string_view text, ByteKind kind);
+  void appendNumberAs(double x, ByteKind kind);
+
+  Text text_;
+  Text code_;
+  Text kinds_;
+};
+
+}  // namespace rivlet
