@@ -8,16 +8,28 @@ namespace rivlet {
 
 namespace {
 
-// The length of the line number: the text in front of the first blank, which must be one to
-// five characters led by a digit ("1A CLS" and "10PRI X" pass).
-std::size_t lineNumberLength(std::string_view text) {
-  const std::size_t room = std::min<std::size_t>(text.size(), kLongestLineNumber + 1);
+// Blanks and tabs in front of a line number are skipped, as the machine skips them when it
+// loads a listing; a line of nothing else is an empty line.
+bool isLeadingSpace(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where a line's number ends and its statement text begins, counted from after the blanks in
+// front of the number.
+struct LineForm {
+  std::size_t numberLength = 0;
+  std::size_t statementStart = 0;
+};
+
+// The number is the run of one to five digits after the leading blanks. The blank after it is
+// optional (crunched lines, «10PRINT X», load on the machine), so only one blank there
+// separates: further blanks, or a tab, are statement text.
+LineForm lineFormOf(std::string_view numbered, std::string_view asRead) {
+  const std::size_t room = std::min<std::size_t>(numbered.size(), kLongestLineNumber + 1);
   std::size_t length = 0;
-  while (length < room && text[length] != ' ') ++length;
-  // No blank among the first six characters: none at all, or a number text that is too long.
-  if (length == room) throw LineRejection(std::string(text));
-  if (length == 0 || text[0] < '0' || text[0] > '9') throw LineRejection(std::string(text));
-  return length;
+  while (length < room && isDigit(numbered[length])) ++length;
+  if (length == 0 || length > static_cast<std::size_t>(kLongestLineNumber)) throw LineRejection(std::string(asRead));
+  const bool blank = length < numbered.size() && numbered[length] == ' ';
+  return {length, length + (blank ? 1 : 0)};
 }
 
 constexpr KeywordSet kDispatchKeywords = [] {
@@ -113,10 +125,23 @@ std::string_view convertPieces(LineContext& context, StatementView line, std::si
 std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
                              std::span<const KeywordPlace> places) {
   WorkLine& line = context.line;
+  std::size_t lead = 0;
+  while (lead < sourceLine.size() && isLeadingSpace(sourceLine[lead])) ++lead;
+  if (lead == sourceLine.size()) sourceLine = {};
+  const std::string_view asRead = sourceLine;
+  if (lead != 0 && !sourceLine.empty()) {
+    // Rare: the blanks go, and the places move with the text that is left.
+    sourceLine.remove_prefix(lead);
+    line.shiftedPlaces.clear();
+    for (const KeywordPlace& place : places) {
+      line.shiftedPlaces.push_back({place.position - lead, place.keyword});
+    }
+    places = line.shiftedPlaces;
+  }
   line.text = sourceLine;
   line.lineNumberText = {};
-  const std::size_t numberLength = sourceLine.empty() ? 0 : lineNumberLength(sourceLine);
-  line.lineNumberText = sourceLine.substr(0, numberLength);
+  const LineForm form = sourceLine.empty() ? LineForm{} : lineFormOf(sourceLine, asRead);
+  line.lineNumberText = sourceLine.substr(0, form.numberLength);
 
   context.checkpoint = kLineCheckpoint;
   context.console.showAtLineStart(line.lineNumberText);
@@ -126,8 +151,8 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
 
   const KeywordSet lineKeywords = keywordsAt(places);
   context.investigations.scanInvestigations(lineKeywords);
-  // The first piece, and the program text, begin after the first blank.
-  const std::size_t rest = std::min(numberLength + 1, sourceLine.size());
+  // The first piece, and the program text, begin with the statement text.
+  const std::size_t rest = form.statementStart;
   // The kinds of the line's bytes are read only for a keyword that counts only in code.
   KeywordSet codeKeywords;
   StatementView code;

@@ -15,9 +15,10 @@ inline constexpr Whole kLongestLineNumber = 5;
 /// in it changes (a single blank for an empty line), otherwise `converted`. `places` are the
 /// keyword places of the line (`BlockPlaces::placesOf`). `sourceLine` must stay valid and
 /// unchanged until the returned line has been written.
-/// A non-empty line whose text in front of the first blank is empty, longer than five
-/// characters or not led by a digit is refused with a `LineRejection` before anything of it is
-/// shown or written.
+/// Blanks and tabs in front of the line number are skipped; a line of nothing else is an empty
+/// line. The number is the run of digits that follows, and one blank after it separates it
+/// from the statement text. A line with no digit there, or more than five, is refused with a
+/// `LineRejection` holding the line as read, before anything of it is shown or written.
 std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
                              std::span<const KeywordPlace> places);
 

@@ -25,7 +25,8 @@ TEST(InvestigationList, PutsTheDashesOfAnOccurrenceEntryInColumn11) {
       {"100 KEY ON", " Line 100 --  Occurrence(s) of KEY ON"},
       {"1000 KEY ON", " Line 1000--  Occurrence(s) of KEY ON"},
       {"12345 KEY ON", " Line 12345\r\n          --  Occurrence(s) of KEY ON"},
-      {"1A KEY ON", " Line 1A  --  Occurrence(s) of KEY ON"},
+      {"1A KEY ON", " Line 1   --  Occurrence(s) of KEY ON"},  // the digits only
+      {"  20KEY ON", " Line 20  --  Occurrence(s) of KEY ON"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);

@@ -20,33 +20,62 @@ struct AcceptedRow {
   std::string_view lineNumberText;
 };
 
-TEST(LineIntake, AcceptsLinesThatBeginWithANumberTextAndKeepsTheRest) {
+TEST(LineIntake, AcceptsEveryLineFormTheMachineLoadsAndKeepsTheRestAsRead) {
   const AcceptedRow rows[] = {
       {"10 PRINT X", "10 PRINT X", "10"},
       {"10  PRINT X", "10  PRINT X", "10"},  // the second blank belongs to the first piece
       {"10 ", "10 ", "10"},
+      {"10   ", "10   ", "10"},
+      {"30", "30", "30"},  // a number with no statement
       {"", " ", ""},
       {"12345 END", "12345 END", "12345"},
-      {"1 END", "1 END", "1"},
+      {"00010 X", "00010 X", "00010"},
       {"0 X", "0 X", "0"},
       {"9 X", "9 X", "9"},
-      {"10PRI X", "10PRI X", "10PRI"},
-      {"1A CLS", "1A CLS", "1A"},
-      {"1\tX Y", "1\tX Y", "1\tX"},  // a tab is no blank: it stays in the number text
+      // Crunched: no blank after the number, nothing inserted.
+      {"10PRINT X", "10PRINT X", "10"},
+      {"100WIDTH40", "100WIDTH40", "100"},
+      {"0'X", "0'X", "0"},
+      {"1'X", "1'X", "1"},
+      {"10PRI X", "10PRI X", "10"},
+      {"1A CLS", "1A CLS", "1"},
+      {"10	CLS", "10	CLS", "10"},  // a tab after the number is statement text
+      {"1	X Y", "1	X Y", "1"},
+      // Blanks and tabs in front of the number go; a line of nothing else is an empty line.
+      {" 10 PRINT", "10 PRINT", "10"},
+      {"\t10 X", "10 X", "10"},
+      {" \t 20END", "20END", "20"},
+      {" ", " ", ""},
+      {"\t", " ", ""},
+      {"  \t  ", " ", ""},
       // Nothing converted: the line as read, its final colon too.
       {"10 PRINT:", "10 PRINT:", "10"},
       {"10 PRINT::", "10 PRINT::", "10"},
       {"10 A=1: B=2", "10 A=1: B=2", "10"},
       {"10 PRINT \"\xE9\xFF\"", "10 PRINT \"\xE9\xFF\"", "10"},
-      {"10   ", "10   ", "10"},
   };
   for (const AcceptedRow& row : rows) {
     SCOPED_TRACE(visible(row.line));
     LineHarness harness;
     EXPECT_EQ(harness.convert(row.line), row.target);
     EXPECT_EQ(harness.run.workLine.lineNumberText, row.lineNumberText);
-    EXPECT_EQ(harness.run.workLine.text, row.line);
+    EXPECT_EQ(harness.run.workLine.text, row.lineNumberText.empty() ? "" : row.target);
     EXPECT_EQ(harness.report(), "");
+  }
+}
+
+TEST(LineIntake, ConvertsCrunchedLinesAndLinesAfterBlanks) {
+  const AcceptedRow rows[] = {
+      {"10PRINT@0,\"A\"", "10LOCATE0,0:PRINT\"A\"", "10"},
+      {"  20 PRINT@40,X", "20 LOCATE0,1:PRINTX", "20"},
+      {"\t30POKE 61000,1", "30POKE 62500,1", "30"},
+      {"40?PEEK(61000)", "40?PEEK(62500)", "40"},
+  };
+  for (const AcceptedRow& row : rows) {
+    SCOPED_TRACE(visible(row.line));
+    LineHarness harness("61000,62500\r\n");
+    EXPECT_EQ(harness.convert(row.line), row.target);
+    EXPECT_EQ(harness.run.workLine.lineNumberText, row.lineNumberText);
   }
 }
 
@@ -71,24 +100,22 @@ TEST(LineIntake, NothingOfOneLineCarriesIntoTheNext) {
 // Rejected lines: direct statements.
 
 TEST(LineIntake, RejectsLinesWithoutALineNumberAndShowsNothingOfThem) {
+  // The rejection holds the line as read, blanks in front included.
   const std::string_view rows[] = {
-      "10",
-      "10END",
-      " 10 PRINT",
       "123456 END",
-      "10PRINT X",
-      "10\tCLS",
+      "123456",
+      "  1234567X",
       "A10 X",
       "/1 X",
       ":1 X",
-      " ",
-      "  ",
-      "\t10 X",
+      " PRINT",
+      "\tREM 10",
       "\xB1"
       "0 X",
       "PRINT@0,A$",
       "REM 10",
       "-1 X",
+      "+1 X",
   };
   for (const std::string_view line : rows) {
     SCOPED_TRACE(visible(line));
@@ -134,8 +161,8 @@ TEST(LineIntake, ShowsEachNumberTextAfterACarriageReturn) {
   harness.convert("");
   harness.convert("12345 B");
   harness.convert("1 C");  // the tail of the longer number is not cleared
-  harness.convert("1A D");
-  EXPECT_EQ(harness.console(), "\r10\r\r12345\r1\r1A");
+  harness.convert("  1A D");  // the digits only
+  EXPECT_EQ(harness.console(), "\r10\r\r12345\r1\r1");
 }
 
 TEST(LineIntake, EmptyLineWritesOnlyTheCarriageReturnAndNoEntry) {

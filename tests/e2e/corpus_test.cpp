@@ -54,7 +54,16 @@ bool targetLines(const std::string& bytes, std::vector<std::string>& lines) {
   return true;
 }
 
-std::string numberTextOf(const std::string& line) { return line.substr(0, line.find(' ')); }
+// A line as the machine loads it: blanks and tabs in front of the number skipped.
+std::string withoutLeadingBlanks(const std::string& line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  return first == std::string::npos ? std::string() : line.substr(first);
+}
+
+// The digits that begin a line, its number.
+std::string numberTextOf(const std::string& line) {
+  return line.substr(0, std::min(line.find_first_not_of("0123456789"), line.size()));
+}
 
 bool wordAt(const std::string& line, std::size_t at, std::string_view word) {
   if (line.size() - at < word.size()) return false;
@@ -69,7 +78,7 @@ bool wordAt(const std::string& line, std::size_t at, std::string_view word) {
 // from the program's own reading.
 std::string notCodeOf(const std::string& line) {
   std::string out;
-  std::size_t i = std::min(line.find(' '), line.size());
+  std::size_t i = numberTextOf(line).size();
   while (i < line.size()) {
     if (line[i] == '"') {
       const std::size_t close = line.find('"', i + 1);
@@ -98,6 +107,31 @@ std::string notCodeOf(const std::string& line) {
 struct Tally {
   int completed = 0;
   int directStatement = 0;
+  std::vector<std::string> aborted;
+};
+
+// Listings whose only lines without the usual "number, blank" form are crunched (no blank after
+// the number), have blanks or tabs in front of the number, or hold nothing but blanks: the
+// machine loads them, so they convert.
+const std::vector<std::string> kConvertedForTheirLineForms = {
+    "LivingM100SIG__Living_M100SIG__DIRORD.200",
+    "LivingM100SIG__Living_M100SIG__DSMENU.BA",
+    "LivingM100SIG__Living_M100SIG__TEENY.100",
+    "LivingM100SIG__Living_M100SIG__TOPO.BAS",
+    "bgri__m100LE__T100LE.DO",
+    "bkw777__dl2__D.100",
+    "bkw777__dl2__TEENY.100",
+    "bkw777__dl2__TEENY.200",
+    "bkw777__dl2__TNY100.DO",
+    "bkw777__dl2__TNY200.DO",
+    "bkw777__dl2__TS-DOS.100",
+    "bkw777__dl2__TS-DOS.200",
+    "bkw777__dl2__TSLOAD.100",
+    "bkw777__dl2__TSLOAD.200",
+    "hackerb9__co2do__ANGBAN.100",
+    "hackerb9__tokenize__MTLINE.DO",
+    "hackerb9__tokenize__outoforder.do",
+    "marinuso__model100__soko.ba",
 };
 
 // Converts one listing and checks the invariants that hold for every input; counts the ending.
@@ -124,6 +158,7 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
     EXPECT_TRUE(run.console.ends_with("<conversion aborted>\n\nPress enter to continue"));
     // The target holds the lines before the one that stopped the run.
     ++tally.directStatement;
+    tally.aborted.push_back(name);
     const auto shown = run.console.rfind(kDirect);
     const auto lineStart = run.console.rfind('\n', run.console.rfind('\n', shown) - 1) + 1;
     const std::string rejected =
@@ -140,8 +175,13 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
   ASSERT_TRUE(targetLines(sandbox.readFile("TARGET.BA"), target)) << "a target line without CR LF";
   ASSERT_EQ(target.size(), expectedLines);
   for (std::size_t k = 0; k < target.size(); ++k) {
-    const std::string& from = lines[k];
-    const std::string start = from.empty() ? " " : numberTextOf(from) + " ";
+    const std::string from = withoutLeadingBlanks(lines[k]);
+    if (from.empty()) {
+      EXPECT_EQ(target[k], " ") << "line " << k + 1;
+      continue;
+    }
+    const std::string start = numberTextOf(from);
+    ASSERT_FALSE(start.empty()) << "line " << k + 1 << ": «" << from << "»";
     ASSERT_TRUE(target[k].starts_with(start)) << "line " << k + 1 << ": «" << target[k] << "»";
     EXPECT_EQ(notCodeOf(target[k]), notCodeOf(from))
         << "line " << k + 1 << ": «" << from << "» became «" << target[k] << "»";
@@ -176,12 +216,15 @@ TEST(Corpus, EveryListingEndsAsTheRulesSay) {
     std::cout << "[ corpus   ] " << (withTable ? "default table: " : "no table:      ")
               << listings.size() << " listings, " << tally.completed << " converted, "
               << tally.directStatement << " aborted at a direct statement\n";
-    // The corpus as it is shipped: 158 listings convert; 27 hold lines without a number
-    // (documentation, crunched lines, a blank before the number). The table changes no
-    // ending.
+    for (const std::string& name : kConvertedForTheirLineForms) {
+      EXPECT_EQ(std::count(tally.aborted.begin(), tally.aborted.end(), name), 0)
+          << name << " was refused";
+    }
+    // The corpus as it is shipped: 176 listings convert; 9 hold lines without a number
+    // (documentation, text around the program). The table changes no ending.
     if (listings.size() == 185) {
-      EXPECT_EQ(tally.completed, 158);
-      EXPECT_EQ(tally.directStatement, 27);
+      EXPECT_EQ(tally.completed, 176);
+      EXPECT_EQ(tally.directStatement, 9);
     }
   }
 }
