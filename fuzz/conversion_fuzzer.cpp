@@ -32,10 +32,12 @@
 
 #include "analysis/line_keywords.h"
 #include "analysis/statement_dispatch.h"
+#include "analysis/tokenized_program.h"
 #include "primitives/fault.h"
 #include "primitives/number.h"
 #include "primitives/text.h"
 #include "rules/rules.h"
+#include "run/messages.h"
 #include "scan/reference_places.h"
 #include "support/in_memory_run.h"
 #include "support/memory_platform.h"
@@ -119,6 +121,69 @@ void checkFatalCode(std::string_view console) {
   check(code != "7" && code != "51");
 }
 
+struct Converted {
+  InMemoryOutcome outcome;
+  std::optional<std::string> target;
+  std::optional<std::string> report;
+};
+
+// One whole run on SOURCE.BA, with NEC100.DAT when there is a table; the source and the table
+// are left as they were.
+Converted convertInMemory(std::string_view listing, const std::optional<std::string>& table) {
+  MemoryFileSystem files;
+  files.add("SOURCE.BA", std::string(listing));
+  if (table) files.add("NEC100.DAT", *table);
+  Converted c{runInMemory(files, {"SOURCE.BA", "TARGET.BA"}), files.contents("TARGET.BA"),
+              files.contents("TARGET.RPT")};
+  check(c.outcome.exitStatus == 0 || c.outcome.exitStatus == 1 || c.outcome.exitStatus == 2);
+  check(endsWith(c.outcome.console, kPrompt));
+  if (c.outcome.exitStatus == 2) checkFatalCode(c.outcome.console);
+  const std::optional<std::string> source = files.contents("SOURCE.BA");
+  check(source.has_value() && *source == listing);
+  if (table) {
+    const std::optional<std::string> tableAfter = files.contents("NEC100.DAT");
+    check(tableAfter.has_value() && *tableAfter == *table);
+  }
+  return c;
+}
+
+// Where a report's lines after its title and Date/Time begin.
+std::size_t afterDateTime(std::string_view report) {
+  const std::size_t title = report.find("\r\n");
+  check(title != std::string_view::npos);
+  const std::size_t stamp = report.find("\r\n", title + 2);
+  check(stamp != std::string_view::npos);
+  return stamp + 2;
+}
+
+// A stored program converts as the text listing of its lines would, but for the note in the
+// report; when a line holds a CR, LF or 1A in a string or remark, no text listing can say it.
+void checkStoredProgram(const Converted& run, const std::vector<std::string>& listed,
+                        const std::optional<std::string>& table) {
+  if (run.outcome.exitStatus == 0) {
+    check(std::string_view(*run.report)
+              .substr(afterDateTime(*run.report))
+              .starts_with(kTokenizedNote));
+  }
+  std::string text;
+  for (const std::string& line : listed) {
+    if (line.find_first_of("\r\n\x1a") != std::string::npos) return;
+    text += line + "\r\n";
+  }
+  const Converted asText = convertInMemory(text, table);
+  check(asText.outcome.console == run.outcome.console);
+  check(asText.outcome.exitStatus == run.outcome.exitStatus);
+  check(asText.target == run.target);
+  check(asText.report.has_value() == run.report.has_value());
+  if (!run.report) return;
+  std::string_view stored = *run.report;
+  std::string_view plain = *asText.report;
+  stored.remove_prefix(afterDateTime(stored));
+  plain.remove_prefix(afterDateTime(plain));
+  if (stored.starts_with(kTokenizedNote)) stored.remove_prefix(kTokenizedNote.size() + 2);
+  check(stored == plain);
+}
+
 void convertListing(unsigned char mode, std::string_view payload) {
   std::string_view listing = payload;
   std::optional<std::string> table;
@@ -132,48 +197,40 @@ void convertListing(unsigned char mode, std::string_view payload) {
     }
   }
 
-  MemoryFileSystem files;
-  files.add("SOURCE.BA", std::string(listing));
-  if (table) files.add("NEC100.DAT", *table);
-  const InMemoryOutcome outcome = runInMemory(files, {"SOURCE.BA", "TARGET.BA"});
-
-  check(outcome.exitStatus == 0 || outcome.exitStatus == 1 || outcome.exitStatus == 2);
-  check(endsWith(outcome.console, kPrompt));
-  if (outcome.exitStatus == 2) checkFatalCode(outcome.console);
-
-  const std::optional<std::string> source = files.contents("SOURCE.BA");
-  check(source.has_value() && *source == listing);
-  if (table) {
-    const std::optional<std::string> tableAfter = files.contents("NEC100.DAT");
-    check(tableAfter.has_value() && *tableAfter == *table);
+  const Converted run = convertInMemory(listing, table);
+  const InMemoryOutcome& outcome = run.outcome;
+  const std::optional<std::string>& target = run.target;
+  const std::optional<std::string>& report = run.report;
+  const std::optional<std::vector<std::string>> listed = listTokenizedProgram(listing);
+  if (listed) {
+    checkStoredProgram(run, *listed, table);
+    return;
   }
 
   const std::vector<std::string_view> lines = sourceLines(listing);
-  const std::optional<std::string> target = files.contents("TARGET.BA");
-  const std::optional<std::string> report = files.contents("TARGET.RPT");
-
   if (outcome.exitStatus == 0) {
     check(report.has_value());
     check(endsWith(*report, kRuleEnd) || endsWith(*report, kVorsetEnd) ||
           endsWith(*report, kZeltraEnd));
     // A completed run has converted every line.
     check(target.has_value());
+    check(!std::string_view(*report).substr(afterDateTime(*report)).starts_with(kTokenizedNote));
   }
   if (target) {
     const std::vector<std::string_view> converted = writtenLines(*target);
     check(converted.size() <= lines.size());
     if (outcome.exitStatus == 0) check(converted.size() == lines.size());
     for (std::size_t i = 0; i < converted.size(); ++i) {
-      const std::string_view line = lines[i];
-      const std::size_t blank = line.find(' ');
-      // A line that reaches the target is empty, or has a number text of 1 to 5 characters
-      // that begins with a digit, and a blank.
-      if (!line.empty()) {
-        check(blank != std::string_view::npos && blank >= 1 && blank <= 5);
-        check(line[0] >= '0' && line[0] <= '9');
-      }
-      const std::string_view head =
-          line.empty() ? std::string_view(" ") : line.substr(0, blank + 1);
+      std::string_view line = lines[i];
+      // Blanks and tabs in front of the number go; a line of nothing else is an empty line.
+      const std::size_t first = line.find_first_not_of(" \t");
+      line.remove_prefix(first == std::string_view::npos ? line.size() : first);
+      // A line that reaches the target is empty, or begins with 1 to 5 digits, which the
+      // target line begins with too, with the blank after them if there is one.
+      const std::size_t digits = std::min(line.find_first_not_of("0123456789"), line.size());
+      if (!line.empty()) check(digits >= 1 && digits <= 5);
+      const std::size_t headSize = digits + (digits < line.size() && line[digits] == ' ');
+      const std::string_view head = line.empty() ? std::string_view(" ") : line.substr(0, headSize);
       check(converted[i].substr(0, head.size()) == head);
     }
   }

@@ -27,7 +27,8 @@ LineForm lineFormOf(std::string_view numbered, std::string_view asRead) {
   const std::size_t room = std::min<std::size_t>(numbered.size(), kLongestLineNumber + 1);
   std::size_t length = 0;
   while (length < room && isDigit(numbered[length])) ++length;
-  if (length == 0 || length > static_cast<std::size_t>(kLongestLineNumber)) throw LineRejection(std::string(asRead));
+  if (length == 0 || length > static_cast<std::size_t>(kLongestLineNumber))
+    throw LineRejection(std::string(asRead));
   const bool blank = length < numbered.size() && numbered[length] == ' ';
   return {length, length + (blank ? 1 : 0)};
 }

@@ -12,9 +12,10 @@ namespace rivlet {
 
 /// The source line under analysis; refilled for every line.
 struct WorkLine {
-  /// The line as read, without its line end and the blanks or tabs in front of its number; it points into the caller's line, which
-  /// stays unchanged while the line is analysed. Keywords are searched for in it in either
-  /// case, which finds what a search of its upper-case copy would: the copy is never made.
+  /// The line as read, without its line end and the blanks or tabs in front of its number; it
+  /// points into the caller's line, which stays unchanged while the line is analysed. Keywords are
+  /// searched for in it in either case, which finds what a search of its upper-case copy would: the
+  /// copy is never made.
   std::string_view text;
   /// The digits of the line number; stays text, never a number. A stretch of `text`.
   std::string_view lineNumberText;

@@ -157,6 +157,23 @@ void TextFiles::openForWriting(const std::string& name, int number) {
 
 bool TextFiles::atEnd(int number) { return readable(number).atEnd(); }
 
+std::string_view TextFiles::peekStart(int number, std::size_t size) {
+  OpenFile& file = readable(number);
+  size = std::min(size, kReadChunk);
+  // A pipe hands over what it has: the look reads until it has enough or the input ends.
+  while (file.filled < size && !file.inputEnded && file.position == 0) {
+    const std::size_t read =
+        file.input->read(file.buffer.data() + file.filled, kReadChunk - file.filled);
+    if (read == 0) {
+      file.inputEnded = true;
+      break;
+    }
+    if (file.filled == 0) ++file.fills;
+    file.filled += read;
+  }
+  return {file.buffer.data(), std::min(file.filled, size)};
+}
+
 void TextFiles::readLine(int number, std::string& line) {
   line.clear();  // past the end the result is the empty text
   line.assign(readLineView(number));

@@ -61,6 +61,10 @@ class TextFiles {
     }
     return readLineViewOtherwise(number, line);
   }
+  /// The first bytes of a file open for reading, as stored, before any line is read from it:
+  /// `size` of them (at most `kReadChunk`), fewer only when the file holds fewer. Lines are
+  /// then read from its first byte, as without the look.
+  std::string_view peekStart(int number, std::size_t size);
   /// True when no line is left to read.
   bool atEnd(int number);
   /// What the read buffer of a file open for reading holds of its input; the lines read (but

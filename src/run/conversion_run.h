@@ -46,6 +46,8 @@ struct ConversionRun {
   Text sourceName;
   Text targetName;
   Text reportName;
+  /// The source is a program as the machine stores it, converted as its LIST shows it.
+  bool readAsTokenized = false;
   Whole progressRow = 0;
   ConversionCounters counters;
   EnhancementFlags enhancements;

@@ -66,6 +66,8 @@ inline constexpr std::string_view kReportIsTarget = "Report and target are the s
 inline constexpr std::string_view kReportTitleMiddle = " - Conversion of ";
 inline constexpr std::string_view kReportTitleTo = " to ";
 inline constexpr std::string_view kDateTimeLabel = "Date/Time: ";
+/// After the Date/Time line, for a source read as the machine stores a program.
+inline constexpr std::string_view kTokenizedNote = "Read as a tokenized Model 100 program.";
 inline constexpr std::string_view kReportExtension = ".RPT";
 inline constexpr std::string_view kRuleLine =
     "- - - - - - - - - - - - - - - - - - - - - - - - - - -";

@@ -39,6 +39,7 @@ void writeReportHeader(ConversionRun& run) {
   stamp += ' ';
   stamp += timeText(now);
   writeLine(run, stamp);
+  if (run.readAsTokenized) writeLine(run, kTokenizedNote);
   emptyLine(run);
 }
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "analysis/line_intake.h"
+#include "analysis/tokenized_program.h"
 #include "primitives/command_tail.h"
 #include "run/checkpoints.h"
 #include "run/messages.h"
@@ -91,6 +92,15 @@ void convertSource(ConversionRun& run) {
   }
 }
 
+// A tokenized program is small and listed whole, its lines scanned one by one.
+void convertListing(ConversionRun& run, const std::vector<Text>& listing) {
+  for (const Text& line : listing) {
+    const std::string_view converted =
+        analyseLine(run.lineContext, line, run.sourcePlaces.placesOf(line));
+    run.files.writeLine(kTargetFileNumber, converted);
+  }
+}
+
 RunEnd runSteps(ConversionRun& run) {
   run.checkpoint = checkpoints::kTrapReady;
   printBanner(run);
@@ -133,9 +143,18 @@ RunEnd runSteps(ConversionRun& run) {
   run.console.consoleWrite(run.targetName);
   run.console.consoleWrite(", ");
   run.console.printLine(run.reportName);
+  // The form is told by the file's bytes before any is read as text: a tokenized file may hold
+  // 0x1A, CR and LF in its pointers and line numbers.
+  const auto listing =
+      listTokenizedProgram(run.files.peekStart(kSourceFileNumber, kLargestTokenizedProgram + 1));
+  run.readAsTokenized = listing.has_value();
   writeReportHeader(run);
 
-  convertSource(run);
+  if (listing) {
+    convertListing(run, *listing);
+  } else {
+    convertSource(run);
+  }
   // A full disk shows before the summary, under the last line's checkpoint, as it would
   // without the buffer: the report then ends without a summary, and "=done=" never shows.
   run.files.flush(kTargetFileNumber);

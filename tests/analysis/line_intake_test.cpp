@@ -160,7 +160,7 @@ TEST(LineIntake, ShowsEachNumberTextAfterACarriageReturn) {
   harness.convert("10 A");
   harness.convert("");
   harness.convert("12345 B");
-  harness.convert("1 C");  // the tail of the longer number is not cleared
+  harness.convert("1 C");     // the tail of the longer number is not cleared
   harness.convert("  1A D");  // the digits only
   EXPECT_EQ(harness.console(), "\r10\r\r12345\r1\r1");
 }

@@ -160,6 +160,23 @@ TEST(ReadLine, LineEndsSplitAcrossReadsOfAnySize) {
   }
 }
 
+TEST(PeekStart, ShowsTheStoredBytesAndLeavesTheLinesAsTheyWouldBeRead) {
+  for (const std::size_t piece : {1u, 3u, 1000u}) {
+    for (const std::size_t look : {0u, 1u, 4u, 1000u}) {
+      for (const LineRow& row : lineRows()) {
+        SCOPED_TRACE("pieces of " + std::to_string(piece) + ", a look at " + std::to_string(look) +
+                     ": «" + visible(row.bytes) + "»");
+        TrickleFileSystem fs(row.bytes, piece);
+        TextFiles files(fs);
+        files.openForReading("IN", 1);
+        // 1A, CR and LF are bytes like any other here.
+        EXPECT_EQ(files.peekStart(1, look), std::string(row.bytes).substr(0, look));
+        EXPECT_EQ(showLines(readAll(files, 1)), showLines(row.lines));
+      }
+    }
+  }
+}
+
 TEST(ReadLine, FailingReadIsFault75) {
   TrickleFileSystem fs("A\r\nBC", 3, true);
   TextFiles files(fs);
