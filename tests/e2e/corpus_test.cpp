@@ -20,6 +20,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// ---- The corpus's conversion totals -------------------------------------------------------
+// The successful CALL, POKE and PEEK conversions that the reports of the 185 shipped listings
+// add up to with the default table. They move with the table and with what line intake reads,
+// so they stand here, apart from the rest.
+struct ConversionTotals {
+  int calls = 0;
+  int pokes = 0;
+  int peeks = 0;
+};
+constexpr ConversionTotals kCorpusConversions{.calls = 99, .pokes = 17, .peeks = 24};
+// ----------------------------------------------------------------------------------------------
+
 constexpr std::string_view kRule = "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";
 constexpr std::string_view kDirect = "Direct statement found in ";
 
@@ -98,7 +110,17 @@ std::string notCodeOf(const std::string& line) {
 struct Tally {
   int completed = 0;
   int directStatement = 0;
+  ConversionTotals conversions;
 };
+
+// A count of the report's summary; 0 when the summary leaves it out.
+int reportCount(const std::string& report, std::string_view kind) {
+  const std::string label = "\r\n*** Number of successful " + std::string(kind) + " conversions";
+  const auto at = report.find(label);
+  if (at == std::string::npos) return 0;
+  const auto colon = report.find(':', at + label.size());
+  return std::stoi(report.substr(colon + 1));
+}
 
 // Converts one listing and checks the invariants that hold for every input; counts the ending.
 void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
@@ -148,6 +170,9 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
   }
 
   const std::string report = sandbox.readFile("TARGET.RPT");
+  tally.conversions.calls += reportCount(report, "CALL");
+  tally.conversions.pokes += reportCount(report, "POKE");
+  tally.conversions.peeks += reportCount(report, "PEEK");
   EXPECT_TRUE(
       report.starts_with("RIVLET v2.1 - Conversion of SOURCE.BA to TARGET.BA\r\nDate/Time: "));
   if (run.status == 0) {
@@ -175,13 +200,22 @@ TEST(Corpus, EveryListingEndsAsTheRulesSay) {
     for (const fs::path& listing : listings) convertAndCheck(listing, withTable, tally);
     std::cout << "[ corpus   ] " << (withTable ? "default table: " : "no table:      ")
               << listings.size() << " listings, " << tally.completed << " converted, "
-              << tally.directStatement << " aborted at a direct statement\n";
+              << tally.directStatement << " aborted at a direct statement; conversions: CALL "
+              << tally.conversions.calls << ", POKE " << tally.conversions.pokes << ", PEEK "
+              << tally.conversions.peeks << "\n";
     // The corpus as it is shipped: 158 listings convert; 27 hold lines without a number
     // (documentation, crunched lines, a blank before the number). The table changes no
     // ending.
     if (listings.size() == 185) {
       EXPECT_EQ(tally.completed, 158);
       EXPECT_EQ(tally.directStatement, 27);
+    }
+    // Without a table, no address is translated.
+    if (listings.size() == 185) {
+      const ConversionTotals expected = withTable ? kCorpusConversions : ConversionTotals{};
+      EXPECT_EQ(tally.conversions.calls, expected.calls);
+      EXPECT_EQ(tally.conversions.pokes, expected.pokes);
+      EXPECT_EQ(tally.conversions.peeks, expected.peeks);
     }
   }
 }
