@@ -177,7 +177,8 @@ def select(rows):
         nec = parse_address(row["nec"], where, "nec")
         if m100 == nec:
             continue
-        for column in ("name", "evidence"):
+        # Only a weak pair's evidence goes into the file.
+        for column in ("name", "evidence") if group == "weak" else ("name",):
             if not printable_ascii(row[column]):
                 bad = sorted({c for c in row[column]
                               if not 32 <= ord(c) <= 126})
