@@ -20,6 +20,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// ---- The corpus's conversion totals -------------------------------------------------------
+// The successful CALL, POKE and PEEK conversions that the reports of the 185 shipped listings
+// add up to with the default table. They move with the table and with what line intake reads,
+// so they stand here, apart from the rest.
+struct ConversionTotals {
+  int calls = 0;
+  int pokes = 0;
+  int peeks = 0;
+};
+constexpr ConversionTotals kCorpusConversions{.calls = 106, .pokes = 17, .peeks = 27};
+// ----------------------------------------------------------------------------------------------
+
 constexpr std::string_view kRule = "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";
 constexpr std::string_view kDirect = "Direct statement found in ";
 
@@ -108,6 +120,7 @@ struct Tally {
   int completed = 0;
   int directStatement = 0;
   std::vector<std::string> aborted;
+  ConversionTotals conversions;
 };
 
 // Listings whose only lines without the usual "number, blank" form are crunched (no blank after
@@ -133,6 +146,15 @@ const std::vector<std::string> kConvertedForTheirLineForms = {
     "hackerb9__tokenize__outoforder.do",
     "marinuso__model100__soko.ba",
 };
+
+// A count of the report's summary; 0 when the summary leaves it out.
+int reportCount(const std::string& report, std::string_view kind) {
+  const std::string label = "\r\n*** Number of successful " + std::string(kind) + " conversions";
+  const auto at = report.find(label);
+  if (at == std::string::npos) return 0;
+  const auto colon = report.find(':', at + label.size());
+  return std::stoi(report.substr(colon + 1));
+}
 
 // Converts one listing and checks the invariants that hold for every input; counts the ending.
 void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
@@ -188,6 +210,9 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
   }
 
   const std::string report = sandbox.readFile("TARGET.RPT");
+  tally.conversions.calls += reportCount(report, "CALL");
+  tally.conversions.pokes += reportCount(report, "POKE");
+  tally.conversions.peeks += reportCount(report, "PEEK");
   EXPECT_TRUE(
       report.starts_with("RIVLET v2.1 - Conversion of SOURCE.BA to TARGET.BA\r\nDate/Time: "));
   if (run.status == 0) {
@@ -215,7 +240,9 @@ TEST(Corpus, EveryListingEndsAsTheRulesSay) {
     for (const fs::path& listing : listings) convertAndCheck(listing, withTable, tally);
     std::cout << "[ corpus   ] " << (withTable ? "default table: " : "no table:      ")
               << listings.size() << " listings, " << tally.completed << " converted, "
-              << tally.directStatement << " aborted at a direct statement\n";
+              << tally.directStatement << " aborted at a direct statement; conversions: CALL "
+              << tally.conversions.calls << ", POKE " << tally.conversions.pokes << ", PEEK "
+              << tally.conversions.peeks << "\n";
     for (const std::string& name : kConvertedForTheirLineForms) {
       EXPECT_EQ(std::count(tally.aborted.begin(), tally.aborted.end(), name), 0)
           << name << " was refused";
@@ -225,6 +252,13 @@ TEST(Corpus, EveryListingEndsAsTheRulesSay) {
     if (listings.size() == 185) {
       EXPECT_EQ(tally.completed, 176);
       EXPECT_EQ(tally.directStatement, 9);
+    }
+    // Without a table, no address is translated.
+    if (listings.size() == 185) {
+      const ConversionTotals expected = withTable ? kCorpusConversions : ConversionTotals{};
+      EXPECT_EQ(tally.conversions.calls, expected.calls);
+      EXPECT_EQ(tally.conversions.pokes, expected.pokes);
+      EXPECT_EQ(tally.conversions.peeks, expected.peeks);
     }
   }
 }
