@@ -20,8 +20,7 @@ TEST(DefaultTable, ConvertsTheVideoCallsOfARealGame) {
   if (!fs::exists(listing)) GTEST_SKIP() << "the corpus listing is absent: " << listing;
   const Sandbox sandbox;
   sandbox.writeFile("ADV.100", testing::readFileBytes(listing));
-  sandbox.writeFile("NEC100.DAT",
-                    testing::readFileBytes(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
+  sandbox.writeTable(testing::readFileBytes(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
   const ProgramRun run = sandbox.run({"ADV.100", "ADV.NEC"});
   ASSERT_EQ(run.status, 0) << run.console;
 
