@@ -102,7 +102,8 @@ done
 echo "$stamp" >"$data/stamp"
 
 # --- The run folders: one per table size, each with the program, its table beside it and the
-# listings linked in, so that runs with different tables can take turns. ---------------------
+# listings linked in, so that runs with different tables can take turns. The conversions name
+# their files by full paths, or run in the folder. ------------------------------------------
 for rows in 1 100 1000; do
   folder=$run/t$rows
   mkdir -p "$folder"
@@ -170,7 +171,7 @@ timed_jobs() {
 # One checked conversion: exit status 0, "=done=" on the console, every line in the target.
 check_conversion() { # FOLDER LISTING TARGET EXPECTED_LINES
   local status=0
-  "$1/rivlet" "$2" "$3" </dev/null >"$1/console.txt" 2>&1 || status=$?
+  (cd "$1" && ./rivlet "$2" "$3") </dev/null >"$1/console.txt" 2>&1 || status=$?
   if ((status != 0)) || ! grep -q "=done=" "$1/console.txt"; then
     tail -c 600 "$1/console.txt" >&2 || true
     fail "rivlet $2 $3 did not complete (status $status); see $1/console.txt"
@@ -185,7 +186,8 @@ peak_rss_kib() { # LISTING TARGET: the peak resident set of one conversion, in K
     echo "n/a"
     return
   fi
-  /usr/bin/time -v -o "$run/time.txt" "$run/t100/rivlet" "$1" "$2" </dev/null >/dev/null 2>&1 ||
+  /usr/bin/time -v -o "$run/time.txt" "$run/t100/rivlet" "$run/t100/$1" "$run/t100/$2" \
+    </dev/null >/dev/null 2>&1 ||
     fail "rivlet $1 $2 failed under /usr/bin/time"
   awk -F': *' '/Maximum resident set size/ {print $2}' "$run/time.txt"
 }
@@ -214,30 +216,32 @@ jobs_large=$run/jobs-large.txt
 jobs_small=$run/jobs-small.txt
 {
   job rivlet /dev/null /dev/null "$(outputs "$run/t100" OUT1X.NEC)" \
-    "$run/t100/rivlet" L1X.BA OUT1X.NEC
+    "$run/t100/rivlet" "$run/t100/L1X.BA" "$run/t100/OUT1X.NEC"
   job sed /dev/null /dev/null - sed -E 's/PRINT@([0-9]+),/LOCATE \1:PRINT /g' "$listing_1x"
   job tr "$listing_1x" /dev/null - tr a-z A-Z
   job cat /dev/null /dev/null - cat "$listing_1x"
   job 10x /dev/null /dev/null "$(outputs "$run/t100" OUT10X.NEC)" \
-    "$run/t100/rivlet" L10X.BA OUT10X.NEC
-  job rows1 /dev/null /dev/null "$(outputs "$run/t1" OUT1X.NEC)" "$run/t1/rivlet" L1X.BA OUT1X.NEC
+    "$run/t100/rivlet" "$run/t100/L10X.BA" "$run/t100/OUT10X.NEC"
+  job rows1 /dev/null /dev/null "$(outputs "$run/t1" OUT1X.NEC)" \
+    "$run/t1/rivlet" "$run/t1/L1X.BA" "$run/t1/OUT1X.NEC"
   job rows1000 /dev/null /dev/null "$(outputs "$run/t1000" OUT1X.NEC)" \
-    "$run/t1000/rivlet" L1X.BA OUT1X.NEC
+    "$run/t1000/rivlet" "$run/t1000/L1X.BA" "$run/t1000/OUT1X.NEC"
 } >"$jobs_large"
 {
   job small /dev/null /dev/null "$(outputs "$run/t100" OUT10K.NEC)" \
-    "$run/t100/rivlet" L10K.BA OUT10K.NEC
+    "$run/t100/rivlet" "$run/t100/L10K.BA" "$run/t100/OUT10K.NEC"
   job cat_small /dev/null /dev/null - cat "$listing_small"
 } >"$jobs_small"
 # For information: a conversion that writes over the target of the run before, which the file
 # system may first have to finish writing out.
 jobs_over=$run/jobs-over.txt
-job over /dev/null /dev/null - "$run/t100/rivlet" L1X.BA OUT1X.NEC >"$jobs_over"
+job over /dev/null /dev/null - "$run/t100/rivlet" "$run/t100/L1X.BA" "$run/t100/OUT1X.NEC" \
+  >"$jobs_over"
 jobs_long=$run/jobs-long.txt
 for piece in "${long_pieces[@]}"; do
   for mb in 1 2; do
     job "long_${piece}_$mb" /dev/null /dev/null "$(outputs "$run/t100" OUTLONG.NEC)" \
-      "$run/t100/rivlet" "L${piece}${mb}M.BA" OUTLONG.NEC
+      "$run/t100/rivlet" "$run/t100/L${piece}${mb}M.BA" "$run/t100/OUTLONG.NEC"
   done
 done >"$jobs_long"
 timed_jobs "$jobs_large" "$reps"

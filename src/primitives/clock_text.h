@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "primitives/platform.h"
 #include "primitives/text.h"
 
@@ -16,5 +19,10 @@ LocalTime readClock(Clock& clock);
 /// day's date to the next day's time.
 Text dateText(const LocalTime& time);
 Text timeText(const LocalTime& time);
+
+/// The moment, in UTC, that a SOURCE_DATE_EPOCH value names: ASCII digits with an optional
+/// leading minus, at most 20 characters, a number of seconds from 1970-01-01 00:00:00 that
+/// falls in the years 1 to 9999. None for any other value.
+std::optional<LocalTime> epochStamp(std::string_view value);
 
 }  // namespace rivlet

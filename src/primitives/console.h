@@ -14,6 +14,8 @@ namespace rivlet {
 /// The converter's console. A line end is LF. The cursor is never queried: moving to column 1
 /// is a CR, so the progress display always lands on the row the cursor stands on.
 /// Output is buffered; on a terminal it is shown at most about 30 times a second.
+/// Only a terminal gets the progress display: in a pipe or a log its numbers, each written
+/// over the one before, would make one endless line.
 class Console {
  public:
   Console(ConsoleDevice& device, Clock& clock);
@@ -29,12 +31,15 @@ class Console {
   /// console whose cursor is not addressable and only names the row meant.
   void consoleMoveTo(Whole row, Whole column);
   /// `consoleMoveTo(row, 1)` then `consoleWrite(text)`, for a `text` without CR or LF: the
-  /// progress display of every line.
+  /// progress display of every line. Nothing on a console that is not a terminal.
   void showAtLineStart(std::string_view text) {
+    if (!interactive_) return;
     append("\r");
     append(text);
     column_ = 1 + static_cast<Whole>(text.size());
   }
+  /// True on a terminal, where `showAtLineStart` writes.
+  bool showsProgress() const { return interactive_; }
   /// Blanks up to `column`; a column already passed ends the line first.
   void tabTo(Whole column);
   /// `consoleWrite` then `consoleEndLine`.

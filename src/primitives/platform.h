@@ -81,7 +81,9 @@ class Clock {
 class KeyInput {
  public:
   virtual ~KeyInput() = default;
-  /// Waits until one character can be read and reads it; returns at once at end of input.
+  /// True for a terminal, where a person can answer a prompt.
+  virtual bool interactive() const = 0;
+  /// Waits until a line end can be read and takes the line; returns at once at end of input.
   virtual void waitForKey() = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "primitives/clock_text.h"
 #include "primitives/fault.h"
 
 namespace rivlet {
@@ -210,6 +211,9 @@ void PosixConsoleDevice::write(std::string_view bytes) {
 }
 
 std::optional<LocalTime> PosixClock::now() {
+  if (const char* fixed = std::getenv("SOURCE_DATE_EPOCH")) {
+    if (const auto stamp = epochStamp(fixed)) return stamp;
+  }
   const std::time_t seconds = std::time(nullptr);
   if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
   std::tm parts{};
@@ -224,20 +228,14 @@ std::int64_t PosixClock::milliseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+PosixKeyInput::PosixKeyInput() : interactive_(::isatty(STDIN_FILENO) == 1) {}
+
 void PosixKeyInput::waitForKey() {
-  auto readOne = [](char& c) {
-    for (;;) {
-      const ssize_t got = ::read(STDIN_FILENO, &c, 1);
-      if (got >= 0 || errno != EINTR) return got == 1;
-    }
-  };
   char c = 0;
-  if (!readOne(c)) return;
-  // At a terminal the rest of the typed line is taken too, so that nothing the user typed
-  // before Enter is left for the shell to run as a command.
-  if (::isatty(STDIN_FILENO) == 1) {
-    while (c != '\n' && readOne(c)) {
-    }
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != 1 || c == '\n') return;
   }
 }
 
@@ -250,7 +248,7 @@ void reserveStandardStreams() {
   }
 }
 
-bool enterProgramDirectory(const char* argv0) {
+std::string programDirectory(const char* argv0) {
   std::string path;
   if (char* resolved = ::realpath("/proc/self/exe", nullptr)) {
     path = resolved;
@@ -261,8 +259,7 @@ bool enterProgramDirectory(const char* argv0) {
       std::free(fallback);
     }
   }
-  if (path.empty()) return false;
-  return ::chdir(parentOf(path).c_str()) == 0;
+  return path.empty() ? std::string() : parentOf(path);
 }
 
 }  // namespace rivlet

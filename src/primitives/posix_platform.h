@@ -26,6 +26,8 @@ class PosixConsoleDevice final : public ConsoleDevice {
   bool interactive_;
 };
 
+/// The local time; the moment of SOURCE_DATE_EPOCH in UTC instead when that holds one
+/// (`epochStamp`), so that two runs of a reproducible build write the same report.
 class PosixClock final : public Clock {
  public:
   std::optional<LocalTime> now() override;
@@ -35,16 +37,23 @@ class PosixClock final : public Clock {
 /// Standard input.
 class PosixKeyInput final : public KeyInput {
  public:
+  PosixKeyInput();
+  bool interactive() const override { return interactive_; }
+  /// Takes the rest of the typed line too, so that nothing typed before Enter is left for
+  /// the shell to run as a command.
   void waitForKey() override;
+
+ private:
+  bool interactive_;
 };
 
 /// Opens /dev/null on standard input, output and error when they are closed, so that no file
 /// the run opens can take their numbers and receive console text.
 void reserveStandardStreams();
 
-/// Makes the directory that holds the running program its working directory, so that names
-/// without a directory are found beside the program. False when that cannot be done.
-bool enterProgramDirectory(const char* argv0);
+/// The directory that holds the running program's own file, symbolic links followed, so that
+/// an installed program finds what is installed beside it; empty when it cannot be told.
+std::string programDirectory(const char* argv0);
 
 /// The fault code for a failed open, from the system's error number.
 int openFaultCode(int error, const std::string& name);

@@ -25,6 +25,8 @@ struct Platform {
   Clock& clock;
   KeyInput& keyInput;
   std::vector<std::string> arguments;  // without the program's own name
+  /// The name NEC100.DAT is read under: beside the program's own file in the real program.
+  std::string tableName = std::string(kTableFileName);
 };
 
 inline constexpr int kSourceFileNumber = 1;

@@ -40,6 +40,11 @@ inline constexpr std::string_view kEMailLabel = "E-Mail";
 inline constexpr int kContactLabelWidth = 16;
 inline constexpr int kContactColumn = 30;
 
+inline constexpr std::string_view kHelpOption = "--help";
+inline constexpr std::string_view kShortHelpOption = "-h";
+inline constexpr std::string_view kVersionOption = "--version";
+inline constexpr std::string_view kVersionLine = "rivlet 2.1";
+
 inline constexpr std::string_view kOriginalLabel = "Original:  ";
 inline constexpr std::string_view kCreatingLabel = "Creating:  ";
 inline constexpr std::string_view kDone = "=done=";

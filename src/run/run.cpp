@@ -18,7 +18,7 @@ ConversionRun::ConversionRun(const Platform& p)
       files(p.fileSystem),
       trap(*this),
       investigations(files, kReportFileNumber, workLine),
-      table(files, checkpoint),
+      table(files, checkpoint, p.tableName),
       lineContext{workLine, counters, investigations, enhancements, table, console, checkpoint} {}
 
 namespace {
@@ -70,6 +70,62 @@ void printBanner(ConversionRun& run) {
   run.console.consoleEndLine();
 }
 
+// Two arguments are the two names exactly as the shell passed them, blanks and all; any other
+// number of arguments is joined and cut at its first blank.
+void takeFileNames(ConversionRun& run) {
+  const std::vector<std::string>& arguments = run.platform.arguments;
+  run.checkpoint = checkpoints::kSourceName;
+  if (arguments.size() == 2) {
+    run.sourceName = arguments[0];
+    run.checkpoint = checkpoints::kTargetName;
+    run.targetName = arguments[1];
+  } else {
+    const Whole blank = findText(run.commandTail, " ");
+    if (blank == 0) throw Fault(fault_code::kIllegalArgument);
+    run.sourceName = leftText(run.commandTail, blank - 1);
+    run.checkpoint = checkpoints::kTargetName;
+    run.targetName = rightText(run.commandTail, static_cast<Whole>(run.commandTail.size()) - blank);
+  }
+  run.checkpoint = checkpoints::kReportName;
+  run.reportName = reportNameFor(run.targetName);
+}
+
+// "--help", "-h" or "--version" alone is answered as a command-line tool answers it: at once,
+// with status 0, without looking for the table and without the closing prompt, so that a
+// script or a package check can ask.
+bool answerInformationRequest(ConversionRun& run) {
+  const std::vector<std::string>& arguments = run.platform.arguments;
+  if (arguments.size() != 1) return false;
+  const std::string_view request = arguments[0];
+  if (request == kVersionOption) {
+    run.console.printLine(kVersionLine);
+  } else if (request == kHelpOption || request == kShortHelpOption) {
+    printBanner(run);
+    showUsage(run);
+  } else {
+    return false;
+  }
+  run.console.flush();
+  return true;
+}
+
+// On a terminal "=done=" takes the place of the last line number; anywhere else no number was
+// written, and it stands on a line of its own.
+void showDone(ConversionRun& run) {
+  if (run.console.showsProgress()) run.console.consoleMoveTo(run.progressRow, 1);
+  run.console.printLine(kDone);
+}
+
+// Only a person at a terminal can answer the prompt. Read from a file or a pipe, it would take
+// a byte meant for whoever reads next, and a pipe left open would never answer.
+void closingPrompt(ConversionRun& run) {
+  if (!run.platform.keyInput.interactive()) return;
+  run.console.consoleEndLine();
+  run.console.consoleWrite(kPressEnter);
+  run.console.flush();
+  run.platform.keyInput.waitForKey();
+}
+
 void convertSource(ConversionRun& run) {
   // The places point into the read buffer: however the loop ends, they are dropped with it.
   struct ForgetPlaces {
@@ -112,18 +168,11 @@ RunEnd runSteps(ConversionRun& run) {
 
   run.checkpoint = checkpoints::kTableCheck;
   openResumable(run, [&] {
-    run.files.openForReading(std::string(kTableFileName), kTableCheckFileNumber);
+    run.files.openForReading(run.platform.tableName, kTableCheckFileNumber);
     run.files.closeFile(kTableCheckFileNumber);
   });
 
-  run.checkpoint = checkpoints::kSourceName;
-  const Whole blank = findText(run.commandTail, " ");
-  if (blank == 0) throw Fault(fault_code::kIllegalArgument);
-  run.sourceName = leftText(run.commandTail, blank - 1);
-  run.checkpoint = checkpoints::kTargetName;
-  run.targetName = rightText(run.commandTail, static_cast<Whole>(run.commandTail.size()) - blank);
-  run.checkpoint = checkpoints::kReportName;
-  run.reportName = reportNameFor(run.targetName);
+  takeFileNames(run);
 
   run.checkpoint = checkpoints::kSourceOpen;
   run.files.openForReading(run.sourceName, kSourceFileNumber);
@@ -161,13 +210,12 @@ RunEnd runSteps(ConversionRun& run) {
 
   writeReportSummary(run);
   run.files.flush(kReportFileNumber);
-  run.console.consoleMoveTo(run.progressRow, 1);
-  run.console.printLine(kDone);
+  showDone(run);
   return RunEnd::kCompleted;
 }
 
 // Closes every file, reporting each failure to close with the fatal-error message, then
-// shows the closing prompt and waits for a key.
+// shows the closing prompt and waits for Enter where someone can press it.
 RunEnd commonEnd(ConversionRun& run, RunEnd end) {
   for (;;) {
     try {
@@ -177,10 +225,8 @@ RunEnd commonEnd(ConversionRun& run, RunEnd end) {
       end = run.trap.fatalMessage(fault.code());
     }
   }
-  run.console.consoleEndLine();
-  run.console.consoleWrite(kPressEnter);
+  closingPrompt(run);
   run.console.flush();
-  run.platform.keyInput.waitForKey();
   return end;
 }
 
@@ -206,6 +252,7 @@ void showUsage(ConversionRun& run) {
 
 int runConversion(const Platform& platform) {
   ConversionRun run(platform);
+  if (answerInformationRequest(run)) return static_cast<int>(RunEnd::kCompleted);
   RunEnd end = RunEnd::kCompleted;
   try {
     end = runSteps(run);

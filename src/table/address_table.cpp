@@ -1,6 +1,7 @@
 #include "table/address_table.h"
 
 #include <cstring>
+#include <utility>
 
 namespace rivlet {
 
@@ -14,8 +15,8 @@ bool isBlankLine(std::string_view line) {
 
 }  // namespace
 
-AddressTable::AddressTable(TextFiles& files, Whole& checkpoint)
-    : files_(files), checkpoint_(checkpoint) {}
+AddressTable::AddressTable(TextFiles& files, Whole& checkpoint, std::string fileName)
+    : files_(files), checkpoint_(checkpoint), fileName_(std::move(fileName)) {}
 
 std::uint32_t AddressTable::keyOf(Number value) {
   if (value == 0) value = 0;  // -0 and 0 are the same address
@@ -72,7 +73,7 @@ void AddressTable::addLine(std::string_view line) {
 
 bool AddressTable::loadAddressTable() {
   try {
-    files_.openForReading(std::string(kTableFileName), kTableFileNumber);
+    files_.openForReading(fileName_, kTableFileNumber);
   } catch (const Fault& fault) {
     // Gone since the start-up check: the run goes on without a table, and says nothing.
     if (fault.code() != fault_code::kFileNotFound) throw;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "primitives/fault.h"
@@ -27,7 +28,9 @@ struct AddressAnswer {
 /// Row i belongs to line i + 1 of the file; only a line with a comma holds a pair.
 class AddressTable {
  public:
-  AddressTable(TextFiles& files, Whole& checkpoint);
+  /// Reads NEC100.DAT under `fileName`.
+  AddressTable(TextFiles& files, Whole& checkpoint,
+               std::string fileName = std::string(kTableFileName));
 
   /// The NEC address of the first pair whose Model 100 address equals `m100` exactly; not
   /// found when none does or when that pair's NEC address is -1. No table, without looking
@@ -54,6 +57,7 @@ class AddressTable {
 
   TextFiles& files_;
   Whole& checkpoint_;
+  std::string fileName_;
   bool missing_ = false;
   bool loaded_ = false;
   Whole lastRow_ = 0;

@@ -1,8 +1,10 @@
-// The console as a user sees it: on a terminal, and at the closing prompt.
+// The console as a user sees it: the progress display and the closing prompt are for a person
+// at a terminal; a pipe, a file or a log gets neither.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,7 +16,7 @@ namespace {
 
 struct Listing {
   std::string source;
-  std::string progress;  // the console bytes of the progress row
+  std::string progress;  // the console bytes of the progress row on a terminal
 };
 
 Listing thirtyLines() {
@@ -27,66 +29,106 @@ Listing thirtyLines() {
   return listing;
 }
 
-// A terminal gets the same bytes as a pipe: no cursor query, no control sequence, the
-// progress row rewritten with CR, line ends LF.
-TEST(TerminalConsole, GetsTheSameBytesAsAPipe) {
+// On a terminal each line number is written over the one before and "=done=" over the last,
+// with CR and no control sequence. Into a pipe no number is written, and "=done=" is a line of
+// its own. Standard input is /dev/null in both, so there is no closing prompt.
+TEST(ProgressDisplay, OnlyATerminalGetsTheLineNumbers) {
   const Listing listing = thirtyLines();
-  const std::string expected = text::banner() +
-                               text::runStart("SOURCE.BA", "TARGET.BA", "TARGET.RPT") +
-                               listing.progress + "\r=done=\n" + text::prompt();
+  const std::string start = text::banner() + text::runStart("SOURCE.BA", "TARGET.BA", "TARGET.RPT");
   for (const bool terminal : {false, true}) {
     SCOPED_TRACE(terminal ? "terminal" : "pipe");
     const Sandbox sandbox;
-    sandbox.writeFile("NEC100.DAT", "100,200,routine\r\n");
+    sandbox.writeTable("100,200,routine\r\n");
     sandbox.writeFile("SOURCE.BA", listing.source);
     RunOptions options;
     options.terminal = terminal;
     const ProgramRun run = sandbox.run({"SOURCE.BA", "TARGET.BA"}, options);
-    expectSameBytes("the console", expected, run.console);
+    expectSameBytes("the console",
+                    terminal ? start + listing.progress + "\r=done=\n" : start + text::done(),
+                    run.console);
     EXPECT_EQ(run.status, 0);
+    expectSameBytes("the target", listing.source, sandbox.readFile("TARGET.BA"));
   }
 }
 
-// The closing prompt is on the screen while the program waits, and the program waits for a
-// key before it ends.
-TEST(ClosingPrompt, IsShownAndThenTheProgramWaitsForEnter) {
-  struct Row {
-    const char* name;
-    std::vector<std::string> arguments;
-    std::string console;
-    int status;
-  };
-  const Row rows[] = {
+struct Ending {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string terminalConsole;  // before the prompt, at a terminal
+  std::string pipeConsole;      // all of it, into a pipe
+  int status;
+  bool tableIsAFolder = false;
+};
+
+std::vector<Ending> endings() {
+  const std::string start = text::banner() + text::runStart("SOURCE.BA", "TARGET.BA", "TARGET.RPT");
+  return {
       {"completed run",
        {"SOURCE.BA", "TARGET.BA"},
-       text::banner() + text::runStart("SOURCE.BA", "TARGET.BA", "TARGET.RPT") + "\r10\r=done=\n" +
-           text::prompt(),
+       start + "\r10\r=done=\n",
+       start + text::done(),
        0},
-      {"usage text", {}, text::banner() + text::usage() + text::prompt(), 0},
+      {"usage text", {}, text::banner() + text::usage(), text::banner() + text::usage(), 0},
       {"aborted run",
        {"MISSING.BA", "TARGET.BA"},
        text::banner() + "File not found: MISSING.BA\n" + text::abortEnd(),
+       text::banner() + "File not found: MISSING.BA\n" + text::abortEnd(),
        1},
+      {"fatal error",
+       {"SOURCE.BA", "TARGET.BA"},
+       text::banner() + text::fatalEnd(15, 70),
+       text::banner() + text::fatalEnd(15, 70),
+       2,
+       true},
   };
-  for (const Row& row : rows) {
-    for (const bool terminal : {false, true}) {
-      SCOPED_TRACE(std::string(row.name) + (terminal ? " on a terminal" : " through a pipe"));
-      const Sandbox sandbox;
-      sandbox.writeFile("NEC100.DAT", "100,200,routine\r\n");
-      sandbox.writeFile("SOURCE.BA", "10 CLS\r\n");
-      RunOptions options;
-      options.terminal = terminal;
-      options.inputPipe = true;
-      RunningProgram program(sandbox.path(Sandbox::kProgramName).string(), row.arguments, options);
-      EXPECT_TRUE(program.readUntil("Press enter to continue", 10000))
-          << "the prompt is not shown while the program waits";
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      EXPECT_TRUE(program.running()) << "the program did not wait for Enter";
-      program.sendInput("\n");
-      const ProgramRun run = program.finish();
-      expectSameBytes("the console", row.console, run.console);
-      EXPECT_EQ(run.status, row.status);
-    }
+}
+
+void prepare(const Sandbox& sandbox, const Ending& row) {
+  if (row.tableIsAFolder) {
+    std::filesystem::create_directory(sandbox.tablePath());
+  } else {
+    sandbox.writeTable("100,200,routine\r\n");
+  }
+  sandbox.writeFile("SOURCE.BA", "10 CLS\r\n");
+}
+
+// At a terminal every run ends with the prompt, which is on the screen while the program waits
+// for Enter.
+TEST(ClosingPrompt, AtATerminalIsShownAndThenTheProgramWaitsForEnter) {
+  for (const Ending& row : endings()) {
+    SCOPED_TRACE(row.name);
+    const Sandbox sandbox;
+    prepare(sandbox, row);
+    RunOptions options;
+    options.terminalInput = true;
+    const auto program = sandbox.start(row.arguments, options);
+    EXPECT_TRUE(program->readUntil("Press enter to continue", 10000))
+        << "the prompt is not shown while the program waits";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(program->running()) << "the program did not wait for Enter";
+    program->sendInput("\n");
+    EXPECT_TRUE(program->waitForEnd(10000)) << "Enter did not end the program";
+    const ProgramRun run = program->finish();
+    expectSameBytes("the console", row.terminalConsole + text::prompt(), run.console);
+    EXPECT_EQ(run.status, row.status);
+  }
+}
+
+// Standard input a pipe that stays open, as under a service or `cmd | while read`: the program
+// reads nothing from it, shows no prompt and ends by itself.
+TEST(ClosingPrompt, WithAPipeAsInputIsNotShownAndNothingIsRead) {
+  for (const Ending& row : endings()) {
+    SCOPED_TRACE(row.name);
+    const Sandbox sandbox;
+    prepare(sandbox, row);
+    RunOptions options;
+    options.inputPipe = true;
+    const auto program = sandbox.start(row.arguments, options);
+    program->sendInput("x");
+    EXPECT_TRUE(program->waitForEnd(10000)) << "the program waited on its open input";
+    const ProgramRun run = program->finish();
+    expectSameBytes("the console", row.pipeConsole, run.console);
+    EXPECT_EQ(run.status, row.status);
   }
 }
 

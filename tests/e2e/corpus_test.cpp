@@ -163,21 +163,22 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
   const Sandbox sandbox;
   const std::string source = testing::readFileBytes(listing);
   sandbox.writeFile("SOURCE.BA", source);
-  if (withTable)
-    sandbox.writeFile("NEC100.DAT",
-                      testing::readFileBytes(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
+  if (withTable) {
+    sandbox.writeTable(testing::readFileBytes(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
+  }
 
   const ProgramRun run = sandbox.run({"SOURCE.BA", "TARGET.BA"});
   ASSERT_TRUE(run.status == 0 || run.status == 1) << "status " << run.status << "\n" << run.errors;
   EXPECT_EQ(sandbox.readFile("SOURCE.BA"), source) << "the source was changed";
-  EXPECT_TRUE(run.console.ends_with("\nPress enter to continue"));
+  // Standard input is not a terminal: no closing prompt.
+  EXPECT_EQ(run.console.find("Press enter to continue"), std::string::npos);
 
   const std::vector<std::string> lines = sourceLines(source);
   std::size_t expectedLines = lines.size();
   if (run.status == 1) {
     // The one abort a listing causes: a line without a number.
     ASSERT_NE(run.console.find(kDirect), std::string::npos) << run.console.substr(0, 2000);
-    EXPECT_TRUE(run.console.ends_with("<conversion aborted>\n\nPress enter to continue"));
+    EXPECT_TRUE(run.console.ends_with("\n<conversion aborted>\n"));
     // The target holds the lines before the one that stopped the run.
     ++tally.directStatement;
     tally.aborted.push_back(name);
@@ -220,7 +221,7 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
     const bool endsWithBullet =
         report.ends_with(" VORSET.CO\r\n") || report.ends_with(" ZELTRA.CO\r\n");
     EXPECT_TRUE(endsWithRule || endsWithBullet) << "the report's summary is incomplete";
-    EXPECT_NE(run.console.find("\r=done=\n"), std::string::npos);
+    EXPECT_TRUE(run.console.ends_with("\n=done=\n"));
   } else {
     EXPECT_EQ(report.find(std::string(kRule)), std::string::npos)
         << "an aborted run wrote a summary";

@@ -25,7 +25,7 @@ TEST(DefaultTable, ConvertsTheVideoCallsOfARealGame) {
   if (!fs::exists(listing)) GTEST_SKIP() << "the corpus listing is absent: " << listing;
   const Sandbox sandbox;
   sandbox.writeFile("ADV.100", testing::readFileBytes(listing));
-  sandbox.writeFile("NEC100.DAT", defaultTable());
+  sandbox.writeTable(defaultTable());
   const ProgramRun run = sandbox.run({"ADV.100", "ADV.NEC"});
   ASSERT_EQ(run.status, 0) << run.console;
 
@@ -50,7 +50,7 @@ TEST(DefaultTable, TranslatesBothBytesOfTheCellsARealUtilityReads) {
   if (!fs::exists(listing)) GTEST_SKIP() << "the corpus listing is absent: " << listing;
   const Sandbox sandbox;
   sandbox.writeFile("RFU.100", testing::readFileBytes(listing));
-  sandbox.writeFile("NEC100.DAT", defaultTable());
+  sandbox.writeTable(defaultTable());
   const ProgramRun run = sandbox.run({"RFU.100", "RFU.NEC"});
   ASSERT_EQ(run.status, 0) << run.console;
 
@@ -68,10 +68,10 @@ TEST(DefaultTable, ConvertsTheDemo) {
   const Sandbox sandbox;
   sandbox.writeFile("DEMO.BA",
                     testing::readFileBytes(fs::path(RIVLET_SOURCE_DIR) / "examples/DEMO.BA"));
-  sandbox.writeFile("NEC100.DAT", defaultTable());
+  sandbox.writeTable(defaultTable());
   const ProgramRun run = sandbox.run({"DEMO.BA", "DEMO.NEC"});
   ASSERT_EQ(run.status, 0) << run.console;
-  EXPECT_NE(run.console.find("\r=done=\n"), std::string::npos) << run.console;
+  EXPECT_TRUE(run.console.ends_with("\n=done=\n")) << run.console;
 
   EXPECT_EQ(testing::firstDifference(
                 "10 REM RIVLET DEMO - A SMALL SCREEN SHOW FOR THE MODEL 100\r\n"

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "support/test_support.h"
 
@@ -132,12 +133,13 @@ RunningProgram::RunningProgram(const std::string& program,
   int err[2] = {-1, -1};
   int in[2] = {-1, -1};
   if (::pipe2(err, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
+  const bool terminal = options.terminal || options.terminalInput;
   if (options.inputPipe) {
     if (::pipe2(in, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
-  } else {
+  } else if (!options.terminalInput) {
     in[0] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   }
-  if (options.terminal) {
+  if (terminal) {
     out[0] = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (out[0] < 0 || ::grantpt(out[0]) != 0 || ::unlockpt(out[0]) != 0) {
       throw std::system_error(errno, std::generic_category(), "posix_openpt");
@@ -149,6 +151,11 @@ RunningProgram::RunningProgram(const std::string& program,
     }
     ::cfmakeraw(&mode);  // no LF to CR LF, no echo: the bytes arrive as written
     ::tcsetattr(out[1], TCSANOW, &mode);
+    if (options.terminalInput) {
+      in[0] = ::fcntl(out[1], F_DUPFD_CLOEXEC, 0);
+      in[1] = ::fcntl(out[0], F_DUPFD_CLOEXEC, 0);
+      if (in[0] < 0 || in[1] < 0) throw std::system_error(errno, std::generic_category(), "dup");
+    }
   } else if (::pipe2(out, O_CLOEXEC) != 0) {
     throw std::system_error(errno, std::generic_category(), "pipe2");
   }
@@ -240,6 +247,15 @@ bool RunningProgram::running() {
   return !ended_;
 }
 
+bool RunningProgram::waitForEnd(int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (running()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (!pump(20)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 void RunningProgram::sendInput(std::string_view bytes) {
   while (!bytes.empty() && input_ >= 0) {
     const ssize_t put = ::write(input_, bytes.data(), bytes.size());
@@ -305,11 +321,13 @@ TempDir::~TempDir() {
 }
 
 Sandbox::Sandbox() {
-  const fs::path program = path(kProgramName);
+  const fs::path program = programPath();
   fs::copy_file(RIVLET_BINARY, program);
   fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
 }
+
+void Sandbox::writeTable(std::string_view bytes) const { writeAll(tablePath(), bytes); }
 
 void Sandbox::writeFile(std::string_view name, std::string_view bytes) const {
   writeAll(path(name), bytes);
@@ -326,9 +344,24 @@ bool Sandbox::exists(std::string_view name) const {
 
 void Sandbox::makeDirectory(std::string_view name) const { fs::create_directory(path(name)); }
 
+namespace {
+
+RunOptions inWorkingFolder(RunOptions options, const fs::path& folder) {
+  if (options.workingDirectory.empty()) options.workingDirectory = folder.string();
+  return options;
+}
+
+}  // namespace
+
 ProgramRun Sandbox::run(const std::vector<std::string>& arguments,
                         const RunOptions& options) const {
-  return runProgram(path(kProgramName).string(), arguments, options);
+  return runProgram(programPath().string(), arguments, inWorkingFolder(options, dir()));
+}
+
+std::unique_ptr<RunningProgram> Sandbox::start(const std::vector<std::string>& arguments,
+                                               RunOptions options) const {
+  return std::make_unique<RunningProgram>(programPath().string(), arguments,
+                                          inWorkingFolder(std::move(options), dir()));
 }
 
 void expectSameBytes(std::string_view what, std::string_view expected, std::string_view actual) {
@@ -353,6 +386,7 @@ void expectSameBytes(std::string_view what, std::string_view expected, std::stri
 ProgramRun runAndCheck(const Sandbox& sandbox, const std::vector<std::string>& arguments,
                        const Expectation& expected, const RunOptions& options) {
   const std::map<std::string, Entry> before = listing(sandbox.dir());
+  const std::map<std::string, Entry> programBefore = listing(sandbox.programDir());
   const ProgramRun run = sandbox.run(arguments, options);
   SCOPED_TRACE(run.errors.empty() ? std::string("standard error: (empty)")
                                   : "standard error: " + testing::visible(run.errors));
@@ -396,6 +430,20 @@ ProgramRun runAndCheck(const Sandbox& sandbox, const std::vector<std::string>& a
   }
   for (const auto& [name, entry] : before) {
     if (!after.contains(name)) ADD_FAILURE() << "the run removed " << name;
+  }
+
+  // The program's folder is no place for a user's files: nothing appears or changes there.
+  const std::map<std::string, Entry> programAfter = listing(sandbox.programDir());
+  if (programAfter != programBefore) {
+    std::string changed;
+    for (const auto& [name, entry] : programAfter) {
+      const auto old = programBefore.find(name);
+      if (old == programBefore.end() || old->second != entry) changed += " " + name;
+    }
+    for (const auto& [name, entry] : programBefore) {
+      if (!programAfter.contains(name)) changed += " " + name + " (removed)";
+    }
+    ADD_FAILURE() << "the run changed the folder beside the program:" << changed;
   }
   return run;
 }
@@ -505,7 +553,9 @@ std::string usage() {
 
 std::string prompt() { return "\nPress enter to continue"; }
 
-std::string abortEnd() { return "<conversion aborted>\n" + prompt(); }
+std::string done() { return "=done=\n"; }
+
+std::string abortEnd() { return "<conversion aborted>\n"; }
 
 std::string fatalEnd(int checkpoint, int code) {
   return "\n**FATAL INTERNAL ERROR: " + std::to_string(checkpoint) + "/" + std::to_string(code) +
@@ -514,8 +564,7 @@ std::string fatalEnd(int checkpoint, int code) {
          contacts() +
          "\n"
          "Please include a copy of the Model 100 program you are trying to convert.\n"
-         "\n" +
-         prompt();
+         "\n";
 }
 
 std::string runStart(std::string_view source, std::string_view target, std::string_view report) {

@@ -2,10 +2,15 @@
 
 // End-to-end support: the real rivlet program, run as a user runs it.
 //
-// Every run takes place in a Sandbox, a fresh folder under /tmp that holds a copy of the built
-// program (named "rivlet") and the run's input files. The program makes its own folder its
-// working directory, so relative names on the command line, the report and NEC100.DAT all live
-// in the sandbox. The sandbox is removed when it goes out of scope, also when a check fails.
+// Every run takes place in a Sandbox: two fresh folders under /tmp. One holds a copy of the
+// built program (named "rivlet") and, when the test gives one, its NEC100.DAT: the program
+// reads its table from its own folder. The other holds the run's input files and is the
+// working directory of the run, so relative names on the command line and the report live
+// there, as they do for a user who converts the files where they are. Both folders are removed
+// when the sandbox goes out of scope, also when a check fails.
+//
+// Standard input is /dev/null and standard output a pipe unless a test asks for a terminal, so
+// the console of a run shows no progress numbers and no closing prompt.
 //
 // A golden case is a folder tests/e2e/cases/<name>/ that holds:
 //
@@ -15,16 +20,19 @@
 //   about             Optional free text: what the case shows. Not used by the run.
 //   expected.console  The exact bytes the program writes to standard output.
 //   expected.status   The exit status, in decimal (a final LF is allowed).
-//   expected.<file>   For each file that must exist after the run: its exact bytes. For a name
-//                     ending in ".RPT" the "Date/Time: " value is masked in the actual file and
-//                     the expected file holds "Date/Time: mm-dd-yyyy hh:mm:ss".
-//   anything else     An input file (for example SOURCE.BA, NEC100.DAT), copied beside the
-//                     program before the run.
+//   expected.<file>   For each file that must exist in the working folder after the run: its
+//                     exact bytes. For a name ending in ".RPT" the "Date/Time: " value is
+//                     masked in the actual file and the expected file holds
+//                     "Date/Time: mm-dd-yyyy hh:mm:ss".
+//   NEC100.DAT        Optional: the table, put beside the program.
+//   anything else     An input file (for example SOURCE.BA), put in the working folder.
 //
 // After the run:
 //   - every expected.<file> must exist and hold exactly its bytes;
-//   - every input file that has no expected.<file> must be unchanged, byte for byte;
-//   - any file that was not there before the run and has no expected.<file> fails the case.
+//   - every input file that has no expected.<file> must be unchanged, byte for byte, and so
+//     must the program's folder;
+//   - any file that was not there before the run and has no expected.<file> fails the case,
+//     and so does anything new beside the program.
 //     So a file that must NOT be created is stated by giving it no expected.<file>.
 //
 // To add a case: make the folder, write `args`, the inputs, `expected.console`,
@@ -34,6 +42,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,13 +59,17 @@ struct ProgramRun {
 
 /// Options of one run.
 struct RunOptions {
-  /// The child's working directory before the program changes it; empty: the test's own.
+  /// The child's working directory; empty: the sandbox's working folder (Sandbox::run), the
+  /// test's own (runProgram).
   std::string workingDirectory{};
   /// The child's argv[0]; empty: the program's full path.
   std::string argv0{};
   /// Standard output on a pseudo-terminal (raw: no byte is changed on the way) instead of a
   /// pipe, so that the program sees an interactive console.
   bool terminal = false;
+  /// Standard input from that same pseudo-terminal (implies `terminal`), as at a person's
+  /// terminal; what the test sends arrives as typed, without any line editing.
+  bool terminalInput = false;
   /// Standard input from a pipe that the test writes to and closes (RunningProgram), instead
   /// of /dev/null.
   bool inputPipe = false;
@@ -80,7 +93,10 @@ class RunningProgram {
   bool readUntil(std::string_view text, int timeoutMs);
   /// True while the child has not ended.
   bool running();
-  /// Writes to the child's standard input (RunOptions::inputPipe).
+  /// Reads standard output until the child ends; false when `timeoutMs` passes first. The
+  /// input stays as it is (an open pipe stays open).
+  bool waitForEnd(int timeoutMs);
+  /// Writes to the child's standard input (RunOptions::inputPipe or terminalInput).
   void sendInput(std::string_view bytes);
   /// Closes the input, reads the output to its end and waits for the child; a child that has
   /// not ended within a minute is killed and reported as status 128 + SIGKILL.
@@ -119,40 +135,55 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-/// A TempDir holding a copy of the built program, named "rivlet", with its executable bit.
+/// Two TempDirs: the program's folder, holding a copy of the built program, named "rivlet",
+/// with its executable bit (and NEC100.DAT when the test puts it there); and the working
+/// folder of every run, which holds the inputs. Names are taken in the working folder.
 class Sandbox {
  public:
   static constexpr std::string_view kProgramName = "rivlet";
+  static constexpr std::string_view kTableName = "NEC100.DAT";
 
   Sandbox();
-  const std::filesystem::path& dir() const { return dir_.path(); }
+  /// The working folder.
+  const std::filesystem::path& dir() const { return work_.path(); }
   std::filesystem::path path(std::string_view name) const { return dir() / name; }
+  const std::filesystem::path& programDir() const { return program_.path(); }
+  std::filesystem::path programPath() const { return programDir() / kProgramName; }
+  /// Where the program reads its table: beside it.
+  std::filesystem::path tablePath() const { return programDir() / kTableName; }
 
+  void writeTable(std::string_view bytes) const;
   void writeFile(std::string_view name, std::string_view bytes) const;
   std::string readFile(std::string_view name) const;
   /// True when an entry of that name exists (a dangling symbolic link counts).
   bool exists(std::string_view name) const;
   void makeDirectory(std::string_view name) const;
 
+  /// Runs the program; in the working folder unless options.workingDirectory names another.
   ProgramRun run(const std::vector<std::string>& arguments, const RunOptions& options = {}) const;
+  /// The program, started the same way, for a test that talks to it while it runs.
+  std::unique_ptr<RunningProgram> start(const std::vector<std::string>& arguments,
+                                        RunOptions options = {}) const;
 
  private:
-  TempDir dir_;
+  TempDir program_;
+  TempDir work_;
 };
 
 /// What a run must give.
 struct Expectation {
   std::string console;
   int status = 0;
-  /// Files (relative to the sandbox) that must exist afterwards, with their exact bytes;
-  /// names ending in ".RPT" are compared with their Date/Time value masked.
+  /// Files (relative to the working folder) that must exist afterwards, with their exact
+  /// bytes; names ending in ".RPT" are compared with their Date/Time value masked.
   std::map<std::string, std::string> files;
 };
 
 /// Runs the program in the sandbox and checks it against `expected` with gtest assertions:
-/// console, exit status, every expected file; every other entry that existed before the run is
-/// unchanged (a regular file byte for byte, a link in its target, a folder as a folder); no
-/// entry appears that has no expectation. Mismatches show the first differing line.
+/// console, exit status, every expected file; every other entry of the working folder that
+/// existed before the run is unchanged (a regular file byte for byte, a link in its target, a
+/// folder as a folder); no entry appears that has no expectation; the program's folder is as
+/// it was. Mismatches show the first differing line.
 ProgramRun runAndCheck(const Sandbox& sandbox, const std::vector<std::string>& arguments,
                        const Expectation& expected, const RunOptions& options = {});
 
@@ -186,11 +217,14 @@ std::string tableWarnings();
 std::string usage();
 /// An empty line, the web-site line and the e-mail line.
 std::string contacts();
-/// The closing prompt: a line end, then "Press enter to continue" with no line end.
+/// The closing prompt, shown only when standard input is a terminal: a line end, then
+/// "Press enter to continue" with no line end.
 std::string prompt();
-/// "<conversion aborted>" as a line, then the closing prompt.
+/// "=done=" as a line of its own: the end of a completed run whose output is not a terminal.
+std::string done();
+/// "<conversion aborted>" as a line.
 std::string abortEnd();
-/// The fatal-error message (it begins by ending the current console line), then the prompt.
+/// The fatal-error message (it begins by ending the current console line).
 std::string fatalEnd(int checkpoint, int code);
 /// The "Original:" and "Creating:" lines.
 std::string runStart(std::string_view source, std::string_view target, std::string_view report);

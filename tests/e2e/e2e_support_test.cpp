@@ -31,24 +31,23 @@ TEST(GoldenArgs, OneArgumentPerLineAndAnEmptyLineIsAnEmptyArgument) {
 // the run must not create, an input the run changed.
 TEST(RunAndCheck, ReportsEveryKindOfMismatch) {
   const std::string source = "10 CLS\r\n";
-  const std::string start =
-      text::banner() + text::runStart("SOURCE.BA", "TARGET.BA", "TARGET.RPT") + "\r10\r";
+  const std::string start = text::banner() + text::runStart("SOURCE.BA", "TARGET.BA", "TARGET.RPT");
   const Expectation right{
-      start + "=done=\n" + text::prompt(),
+      start + text::done(),
       0,
       {{"TARGET.BA", source},
        {"TARGET.RPT", text::reportHeader("SOURCE.BA", "TARGET.BA") + text::plainReportEnd()}}};
   {
     const Sandbox sandbox;
-    sandbox.writeFile("NEC100.DAT", "100,200,routine\r\n");
+    sandbox.writeTable("100,200,routine\r\n");
     sandbox.writeFile("SOURCE.BA", source);
     runAndCheck(sandbox, {"SOURCE.BA", "TARGET.BA"}, right);
   }
   {
     Expectation wrongConsole = right;
-    wrongConsole.console = start + "-done=\n" + text::prompt();
+    wrongConsole.console = start + "-done=\n";
     const Sandbox sandbox;
-    sandbox.writeFile("NEC100.DAT", "100,200,routine\r\n");
+    sandbox.writeTable("100,200,routine\r\n");
     sandbox.writeFile("SOURCE.BA", source);
     EXPECT_NONFATAL_FAILURE(runAndCheck(sandbox, {"SOURCE.BA", "TARGET.BA"}, wrongConsole),
                             "the console differs");
@@ -57,7 +56,7 @@ TEST(RunAndCheck, ReportsEveryKindOfMismatch) {
     Expectation reportNotExpected = right;
     reportNotExpected.files.erase("TARGET.RPT");
     const Sandbox sandbox;
-    sandbox.writeFile("NEC100.DAT", "100,200,routine\r\n");
+    sandbox.writeTable("100,200,routine\r\n");
     sandbox.writeFile("SOURCE.BA", source);
     EXPECT_NONFATAL_FAILURE(runAndCheck(sandbox, {"SOURCE.BA", "TARGET.BA"}, reportNotExpected),
                             "must not create: TARGET.RPT");
@@ -67,11 +66,23 @@ TEST(RunAndCheck, ReportsEveryKindOfMismatch) {
     Expectation targetNotExpected = right;
     targetNotExpected.files.erase("TARGET.BA");
     const Sandbox sandbox;
-    sandbox.writeFile("NEC100.DAT", "100,200,routine\r\n");
+    sandbox.writeTable("100,200,routine\r\n");
     sandbox.writeFile("SOURCE.BA", source);
     sandbox.writeFile("TARGET.BA", "old\r\n");
     EXPECT_NONFATAL_FAILURE(runAndCheck(sandbox, {"SOURCE.BA", "TARGET.BA"}, targetNotExpected),
                             "TARGET.BA, which the run must leave as it was");
+  }
+  {
+    // The target and the report land beside the program, where nothing may appear.
+    const Sandbox sandbox;
+    sandbox.writeTable("100,200,routine\r\n");
+    sandbox.writeFile("SOURCE.BA", source);
+    const std::string target = (sandbox.programDir() / "OUT.BA").string();
+    const std::string report = (sandbox.programDir() / "OUT.RPT").string();
+    const Expectation besideProgram{
+        text::banner() + text::runStart("SOURCE.BA", target, report) + text::done(), 0, {}};
+    EXPECT_NONFATAL_FAILURE(runAndCheck(sandbox, {"SOURCE.BA", target}, besideProgram),
+                            "the folder beside the program: OUT.BA OUT.RPT");
   }
 }
 

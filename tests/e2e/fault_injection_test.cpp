@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The console up to the progress row of a run without NEC100.DAT.
+// The console up to the (empty) progress row of a run without NEC100.DAT.
 std::string runStartLines() {
   std::string lines = text::banner();
   lines += text::tableWarnings();
@@ -111,7 +111,6 @@ struct GoldenFault {
   std::string source;
   int checkpoint;
   int code;
-  std::string progress;  // the console between the run start and the fatal-error message
   std::string targetAfter;
   std::string reportAfter;  // after the header
 };
@@ -119,14 +118,12 @@ struct GoldenFault {
 TEST(FaultInjection, OverlongBasedNumbers) {
   const GoldenFault rows[] = {
       {"a PRINT@ position of seventeen hexadecimal digits", "61000,62500,x\r\n",
-       "10 CLS\r\n20 PRINT@&H11111111111111111,X\r\n30 END\r\n", 85, 6, "\r10\r20", "10 CLS\r\n",
-       ""},
+       "10 CLS\r\n20 PRINT@&H11111111111111111,X\r\n30 END\r\n", 85, 6, "10 CLS\r\n", ""},
       {"an octal constant of 22 digits led by 2 in a CHR$ argument", "",
-       "10 A=1\r\n20 PRINT CHR$(&O2000000000000000000000)\r\n", 85, 6, "\r10\r20", "10 A=1\r\n",
-       ""},
+       "10 A=1\r\n20 PRINT CHR$(&O2000000000000000000000)\r\n", 85, 6, "10 A=1\r\n", ""},
       {"a table field of seventeen hexadecimal digits, at the first lookup",
        "; table\r\n100,&H11111111111111111,x\r\n", "10 CLS\r\n20 POKE 100,1\r\n30 END\r\n", 200, 6,
-       "\r10\r20", "10 CLS\r\n", ""},
+       "10 CLS\r\n", ""},
   };
   for (const GoldenFault& row : rows) {
     SCOPED_TRACE(row.about);
@@ -137,9 +134,8 @@ TEST(FaultInjection, OverlongBasedNumbers) {
     expected.console = text::banner();
     if (row.table.empty()) expected.console += text::tableWarnings();
     expected.console += text::runStart("SOURCE.BA", "TARGET.BA", "TARGET.RPT");
-    expected.console += row.progress;
     expected.console += text::fatalEnd(row.checkpoint, row.code);
-    if (!row.table.empty()) sandbox.writeFile("NEC100.DAT", row.table);
+    if (!row.table.empty()) sandbox.writeTable(row.table);
     expected.files = {
         {"TARGET.BA", row.targetAfter},
         {"TARGET.RPT", text::reportHeader("SOURCE.BA", "TARGET.BA") + row.reportAfter}};

@@ -35,7 +35,7 @@ std::string runningBanner(std::string_view target = "TARGET.BA",
 /// A sandbox with the test table and the two-line source.
 struct Prepared {
   Prepared() {
-    sandbox.writeFile("NEC100.DAT", kTable);
+    sandbox.writeTable(kTable);
     sandbox.writeFile("SOURCE.BA", kSource);
   }
   Sandbox sandbox;
@@ -110,8 +110,8 @@ TEST(FileConditions, NamesThatCannotBeOpened) {
        {}},
       {"NEC100.DAT is a folder",
        [](const Sandbox& s) {
-         fs::remove(s.path("NEC100.DAT"));
-         s.makeDirectory("NEC100.DAT");
+         fs::remove(s.tablePath());
+         fs::create_directory(s.tablePath());
        },
        {"SOURCE.BA", "TARGET.BA"},
        text::banner() + text::fatalEnd(15, 70),
@@ -119,11 +119,11 @@ TEST(FileConditions, NamesThatCannotBeOpened) {
        {}},
       {"NEC100.DAT is a folder but no names are given: it is not looked at",
        [](const Sandbox& s) {
-         fs::remove(s.path("NEC100.DAT"));
-         s.makeDirectory("NEC100.DAT");
+         fs::remove(s.tablePath());
+         fs::create_directory(s.tablePath());
        },
        {},
-       text::banner() + text::usage() + text::prompt(),
+       text::banner() + text::usage(),
        0,
        {}},
       {"report name too long (the target name is not)",
@@ -231,7 +231,7 @@ TEST(FileConditions, LinksThatMakeTwoOfTheThreeFilesOne) {
 TEST(FileConditions, OutputOnAFullDeviceEndsTheRunWithTheFatalError) {
   const std::string header = text::reportHeader("SOURCE.BA", "TARGET.BA");
   const std::string fullTarget = "10 LOCATE0,0:PRINT\"A\"\r\n20 END\r\n";
-  const std::string console = runningBanner() + "\r10\r20" + text::fatalEnd(85, 75);
+  const std::string console = runningBanner() + text::fatalEnd(85, 75);
   struct Row {
     const char* full;  // the file that is a link to /dev/full
     const char* other;
@@ -257,9 +257,9 @@ TEST(FileConditions, OutputOnAFullDeviceEndsTheRunWithTheFatalError) {
 // the source only after it.
 TEST(FileConditions, TableGoneBetweenTheStartUpCheckAndTheFirstLookup) {
   const Sandbox sandbox;
-  sandbox.writeFile("NEC100.DAT", kTable);
+  sandbox.writeTable(kTable);
   ASSERT_EQ(::mkfifo(sandbox.path("SOURCE.BA").c_str(), 0600), 0);
-  RunningProgram program(sandbox.path(Sandbox::kProgramName).string(), {"SOURCE.BA", "TARGET.BA"});
+  const auto program = sandbox.start({"SOURCE.BA", "TARGET.BA"});
 
   int writer = -1;
   for (int tries = 0; writer < 0 && tries < 1000; ++tries) {
@@ -267,14 +267,13 @@ TEST(FileConditions, TableGoneBetweenTheStartUpCheckAndTheFirstLookup) {
     if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_GE(writer, 0) << "the program never opened its source";
-  fs::remove(sandbox.path("NEC100.DAT"));
+  fs::remove(sandbox.tablePath());
   const std::string source = "10 POKE 61000,7\r\n20 A=PEEK(57000)\r\n";
   ASSERT_EQ(::write(writer, source.data(), source.size()), static_cast<ssize_t>(source.size()));
   ::close(writer);
 
-  const ProgramRun run = program.finish();
-  expectSameBytes("the console", runningBanner() + "\r10\r20\r=done=\n" + text::prompt(),
-                  run.console);
+  const ProgramRun run = program->finish();
+  expectSameBytes("the console", runningBanner() + text::done(), run.console);
   EXPECT_EQ(run.status, 0);
   expectSameBytes("the target", source, sandbox.readFile("TARGET.BA"));
   expectSameBytes(
@@ -286,7 +285,7 @@ TEST(FileConditions, TableGoneBetweenTheStartUpCheckAndTheFirstLookup) {
                            "table exists!"}) +
           text::plainReportEnd(),
       testing::maskDateTime(sandbox.readFile("TARGET.RPT")));
-  EXPECT_FALSE(sandbox.exists("NEC100.DAT"));
+  EXPECT_FALSE(fs::exists(sandbox.tablePath()));
 }
 
 }  // namespace

@@ -14,7 +14,13 @@ TEST(GoldenCases, EachCaseGivesItsExpectedConsoleFilesAndStatus) {
     const GoldenCase golden = loadGoldenCase(folder);
     SCOPED_TRACE("golden case " + golden.name);
     const Sandbox sandbox;
-    for (const auto& [name, bytes] : golden.inputs) sandbox.writeFile(name, bytes);
+    for (const auto& [name, bytes] : golden.inputs) {
+      if (name == Sandbox::kTableName) {
+        sandbox.writeTable(bytes);
+      } else {
+        sandbox.writeFile(name, bytes);
+      }
+    }
     runAndCheck(sandbox, golden.arguments, golden.expected);
   }
 }

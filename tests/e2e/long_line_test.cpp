@@ -22,12 +22,11 @@ TEST(LongLine, TenMegabytesWithNulAndHighBytesPassThroughUnchanged) {
   line += "X";
 
   const Sandbox sandbox;
-  sandbox.writeFile("NEC100.DAT", "100,200,routine\r\n");
+  sandbox.writeTable("100,200,routine\r\n");
   sandbox.writeFile("SOURCE.BA", line + "\r\n20 END\r\n");
   runAndCheck(
       sandbox, {"SOURCE.BA", "TARGET.BA"},
-      {text::banner() + text::runStart("SOURCE.BA", "TARGET.BA", "TARGET.RPT") +
-           "\r10\r20\r=done=\n" + text::prompt(),
+      {text::banner() + text::runStart("SOURCE.BA", "TARGET.BA", "TARGET.RPT") + text::done(),
        0,
        {{"TARGET.BA", line + "\r\n20 END\r\n"},
         {"TARGET.RPT", text::reportHeader("SOURCE.BA", "TARGET.BA") + text::plainReportEnd()}}});

@@ -37,18 +37,18 @@ TEST(ReportNames, TheReportStandsBesideTheTargetCutAtTheFirstDotOfItsFileName) {
     SCOPED_TRACE(row.target + " -> " + row.report);
     const Sandbox sandbox;
     sandbox.writeFile("SOURCE.BA", source);
-    sandbox.writeFile("NEC100.DAT", "100,200,routine\r\n");
+    sandbox.writeTable("100,200,routine\r\n");
     if (*row.folder != '\0') sandbox.makeDirectory(row.folder);
     const auto plain = [](std::string name) {
       return name.starts_with("./") ? name.substr(2) : name;
     };
-    runAndCheck(sandbox, row.arguments,
-                {text::banner() + text::runStart("SOURCE.BA", row.target, row.report) +
-                     "\r10\r=done=\n" + text::prompt(),
-                 0,
-                 {{plain(row.target), source},
-                  {plain(row.report),
-                   text::reportHeader("SOURCE.BA", row.target) + text::plainReportEnd()}}});
+    runAndCheck(
+        sandbox, row.arguments,
+        {text::banner() + text::runStart("SOURCE.BA", row.target, row.report) + text::done(),
+         0,
+         {{plain(row.target), source},
+          {plain(row.report),
+           text::reportHeader("SOURCE.BA", row.target) + text::plainReportEnd()}}});
   }
 }
 

@@ -1,4 +1,5 @@
-// The report's Date/Time line holds the local date and time of the run.
+// The report's Date/Time line holds the local date and time of the run, or the moment that
+// SOURCE_DATE_EPOCH names.
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,11 @@ namespace {
 TEST(ReportStamp, IsTheLocalDateAndTimeAsMonthDayYearAndTwentyFourHourClock) {
   constexpr std::time_t kAheadOfUtc = 5 * 3600 + 30 * 60;
   const Sandbox sandbox;
-  sandbox.writeFile("NEC100.DAT", "100,200,routine\r\n");
+  sandbox.writeTable("100,200,routine\r\n");
   sandbox.writeFile("SOURCE.BA", "10 CLS\r\n");
   RunOptions options;
-  options.environment = {"TZ=RIV-05:30"};
+  // An empty SOURCE_DATE_EPOCH is no moment, whatever the test itself was started with.
+  options.environment = {"TZ=RIV-05:30", "SOURCE_DATE_EPOCH="};
 
   const std::time_t before = std::time(nullptr);
   const ProgramRun run = sandbox.run({"SOURCE.BA", "TARGET.BA"}, options);
@@ -40,6 +42,50 @@ TEST(ReportStamp, IsTheLocalDateAndTimeAsMonthDayYearAndTwentyFourHourClock) {
   }
   ADD_FAILURE() << "the report's second line is \"" << stampLine
                 << "\"; expected one of:" << accepted;
+}
+
+std::string stampLineOf(const std::string& report) {
+  const auto start = report.find("\r\n") + 2;
+  return report.substr(start, report.find("\r\n", start) - start);
+}
+
+// A whole number of seconds is that moment in UTC, whatever the time zone, so two runs give
+// the same report; any other value leaves the clock in charge (a stamp from this year on).
+TEST(ReportStamp, SourceDateEpochGivesThatMomentInUtc) {
+  struct Row {
+    const char* value;
+    const char* stamp;  // nullptr: the clock's
+  };
+  const Row rows[] = {
+      {"1700000000", "11-14-2023 22:13:20"},
+      {"0", "01-01-1970 00:00:00"},
+      {"-1", "12-31-1969 23:59:59"},
+      {"253402300799", "12-31-9999 23:59:59"},
+      {"253402300800", nullptr},
+      {"17000000.5", nullptr},
+      {" 1700000000", nullptr},
+      {"", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string("SOURCE_DATE_EPOCH=") + row.value);
+    const Sandbox sandbox;
+    sandbox.writeFile("SOURCE.BA", "10 CLS\r\n");
+    RunOptions options;
+    options.environment = {"TZ=RIV-05:30", std::string("SOURCE_DATE_EPOCH=") + row.value};
+    const ProgramRun run = sandbox.run({"SOURCE.BA", "TARGET.BA"}, options);
+    ASSERT_EQ(run.status, 0);
+    const std::string stamp = stampLineOf(sandbox.readFile("TARGET.RPT"));
+    if (row.stamp != nullptr) {
+      EXPECT_EQ(stamp, std::string("Date/Time: ") + row.stamp);
+    } else {
+      std::tm parts{};
+      const std::time_t now = std::time(nullptr) + 5 * 3600 + 30 * 60;
+      gmtime_r(&now, &parts);
+      char year[8];
+      std::strftime(year, sizeof year, "%Y", &parts);
+      EXPECT_EQ(stamp.substr(17, 4), year) << stamp;
+    }
+  }
 }
 
 }  // namespace

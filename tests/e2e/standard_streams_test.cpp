@@ -14,7 +14,8 @@ namespace {
 // Runs the program with standard input and output closed (standard error kept) and gives its
 // exit status.
 int runWithClosedStreams(const Sandbox& sandbox, const std::vector<std::string>& arguments) {
-  const std::string program = sandbox.path(Sandbox::kProgramName).string();
+  const std::string program = sandbox.programPath().string();
+  const std::string folder = sandbox.dir().string();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -23,6 +24,7 @@ int runWithClosedStreams(const Sandbox& sandbox, const std::vector<std::string>&
   if (child == 0) {
     ::close(STDIN_FILENO);
     ::close(STDOUT_FILENO);
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
@@ -38,7 +40,7 @@ TEST(StandardStreams, ClosedConsoleTextNeverReachesTheTarget) {
   std::string listing;
   for (int i = 1; i <= 20000; ++i) listing += std::to_string(i) + " CLS\r\n";
   sandbox.writeFile("SOURCE.BA", listing);
-  sandbox.writeFile("NEC100.DAT", "1,2,x\r\n");
+  sandbox.writeTable("1,2,x\r\n");
   EXPECT_EQ(runWithClosedStreams(sandbox, {"SOURCE.BA", "TARGET.BA"}), 0);
   EXPECT_EQ(sandbox.readFile("SOURCE.BA"), listing);
   expectSameBytes("the target", listing, sandbox.readFile("TARGET.BA"));

@@ -26,8 +26,7 @@ struct Conversion {
 Conversion convert(const fs::path& source) {
   const Sandbox sandbox;
   sandbox.writeFile("SOURCE.BA", testing::readFileBytes(source));
-  sandbox.writeFile("NEC100.DAT",
-                    testing::readFileBytes(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
+  sandbox.writeTable(testing::readFileBytes(fs::path(RIVLET_SOURCE_DIR) / "data/NEC100.DAT"));
   Conversion c;
   c.run = sandbox.run({"SOURCE.BA", "TARGET.BA"});
   c.target = sandbox.readFile("TARGET.BA");
@@ -55,7 +54,7 @@ TEST(TokenizedPrograms, EveryStoredProgramConverts) {
     SCOPED_TRACE(entry.path().filename().string());
     const Conversion c = convert(entry.path());
     EXPECT_EQ(c.run.status, 0) << c.run.console.substr(0, 2000);
-    EXPECT_NE(c.run.console.find("=done=\n"), std::string::npos);
+    EXPECT_TRUE(c.run.console.ends_with("\n=done=\n")) << c.run.console;
     // One of them is a text listing under a .BA name.
     const bool text = entry.path().filename() == "M100LE+comments-d.BA";
     EXPECT_EQ(c.report.find(kNote) != std::string::npos, !text);

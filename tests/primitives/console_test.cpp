@@ -92,6 +92,18 @@ TEST(Console, LineEndsColumnOneAndTabStops) {
   }
 }
 
+// The progress display is for a person watching a terminal; elsewhere it writes nothing, and
+// the column is left alone.
+TEST(Console, ProgressDisplayOnlyOnATerminal) {
+  const auto calls = [](Console& c) {
+    c.showAtLineStart("10");
+    c.showAtLineStart("200");
+    c.tabTo(3);
+  };
+  EXPECT_EQ(visible(shown(calls, true)), visible("\r10\r200\n  "));
+  EXPECT_EQ(visible(shown(calls, false)), visible("  "));
+}
+
 TEST(Console, FlushHandsOverAllBytes) {
   for (const bool interactive : {false, true}) {
     SCOPED_TRACE(interactive ? "terminal" : "not a terminal");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "primitives/fault.h"
 #include "support/test_support.h"
@@ -83,6 +84,57 @@ TEST(InMemoryRun, FailingCloseAfterAnAbortEndsWithTheFatalStatus) {
                                  "\r10\nPRINT X\nDirect statement found in SOURCE.BA.  Probable "
                                  "NON-BASIC file!\n<conversion aborted>\n" +
                                  fatal(85, 75) + kPrompt);
+}
+
+// The progress display needs a terminal on standard output, the closing prompt one on standard
+// input; each decides alone.
+TEST(InMemoryRun, TerminalsDecideTheProgressDisplayAndTheClosingPrompt) {
+  struct Row {
+    bool terminalOutput;
+    bool terminalInput;
+    std::string end;  // the console after the run start
+    int waits;
+  };
+  const Row rows[] = {
+      {true, true, "\r10\r20\r=done=\n" + kPrompt, 1},
+      {true, false, "\r10\r20\r=done=\n", 0},
+      {false, true, "=done=\n" + kPrompt, 1},
+      {false, false, "=done=\n", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.terminalOutput ? "output a terminal" : "output a pipe") +
+                 (row.terminalInput ? ", input a terminal" : ", input a pipe"));
+    MemoryFileSystem files;
+    files.add("SOURCE.BA", "10 CLS\r\n20 END\r\n");
+    files.add("NEC100.DAT", kTable);
+    const auto outcome = runInMemory(files, {"SOURCE.BA", "TARGET.BA"}, FixedClock(),
+                                     {row.terminalOutput, row.terminalInput});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(testing::visible(outcome.console), testing::visible(kBanner + kStart + row.end));
+    EXPECT_EQ(outcome.waits, row.waits);
+  }
+}
+
+// Help and version are answered without the table (here one that cannot be read, which a run
+// would stop at) and without waiting, also at a terminal.
+TEST(InMemoryRun, HelpAndVersionNeitherReadTheTableNorWait) {
+  const std::string usage = kBanner + "Usage:\n";
+  const std::pair<const char*, std::string> rows[] = {
+      {"--help", usage}, {"-h", usage}, {"--version", "rivlet 2.1\n"}};
+  for (const auto& [argument, start] : rows) {
+    SCOPED_TRACE(argument);
+    MemoryFileSystem files;
+    files.add("NEC100.DAT", kTable).openReadFault = fault_code::kPermissionDenied;
+    const auto outcome = runInMemory(files, {argument});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    if (std::string_view(argument) == "--version") {
+      EXPECT_EQ(outcome.console, start);
+    } else {
+      EXPECT_TRUE(outcome.console.starts_with(start)) << outcome.console;
+      EXPECT_TRUE(outcome.console.ends_with("rivlet@example.org\n")) << outcome.console;
+    }
+    EXPECT_EQ(outcome.waits, 0);
+  }
 }
 
 TEST(InMemoryRun, AFailingClockEndsTheRunAtTheHeader) {

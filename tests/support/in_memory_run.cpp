@@ -5,13 +5,14 @@
 namespace rivlet {
 
 InMemoryOutcome runInMemory(MemoryFileSystem& files, const std::vector<std::string>& arguments,
-                            FixedClock clock) {
-  MemoryConsoleDevice console;
-  EndedKeyInput keys;
+                            FixedClock clock, InMemoryStreams streams) {
+  MemoryConsoleDevice console(streams.terminalOutput);
+  EndedKeyInput keys(streams.terminalInput);
   const Platform platform{files, console, clock, keys, arguments};
   InMemoryOutcome outcome;
   outcome.exitStatus = runConversion(platform);
   outcome.console = std::move(console.text);
+  outcome.waits = keys.waits;
   return outcome;
 }
 

@@ -10,8 +10,8 @@
 #include "analysis/code_view.h"
 #include "analysis/conversion_counters.h"
 #include "analysis/line_intake.h"
-#include "support/memory_platform.h"
 #include "run/conversion_run.h"
+#include "support/memory_platform.h"
 #include "support/test_support.h"
 
 namespace rivlet::testing {
@@ -51,7 +51,7 @@ class LineHarness {
   }
 
   MemoryFileSystem files;
-  MemoryConsoleDevice consoleDevice;
+  MemoryConsoleDevice consoleDevice{true};  // a terminal: the progress display shows
   FixedClock clock;
   EndedKeyInput keys;
   Platform platform{files, consoleDevice, clock, keys, {}};

@@ -74,11 +74,16 @@ class FixedClock final : public Clock {
   std::int64_t ticks_ = 0;
 };
 
-/// Standard input at its end: every wait is over at once.
+/// Standard input at its end: every wait is over at once. A terminal unless told otherwise.
 class EndedKeyInput final : public KeyInput {
  public:
+  explicit EndedKeyInput(bool interactive = true) : interactive_(interactive) {}
+  bool interactive() const override { return interactive_; }
   void waitForKey() override { ++waits; }
   int waits = 0;
+
+ private:
+  bool interactive_;
 };
 
 }  // namespace rivlet

@@ -1,0 +1,18 @@
+# Run by `cmake --install` (and by CPack): installs the address table beside the installed
+# program, where the program reads it, unless a table is there already: that one is the
+# user's own. Set before: rivlet_table (the table to install), rivlet_bindir (the program's
+# install folder, relative to the prefix or absolute).
+
+if(IS_ABSOLUTE "${rivlet_bindir}")
+  set(rivlet_table_dir "${rivlet_bindir}")
+else()
+  set(rivlet_table_dir "${CMAKE_INSTALL_PREFIX}/${rivlet_bindir}")
+endif()
+# file(INSTALL) puts DESTDIR in front of an absolute destination itself; only the check for an
+# existing table must add it here.
+set(rivlet_installed_table "$ENV{DESTDIR}${rivlet_table_dir}/NEC100.DAT")
+if(EXISTS "${rivlet_installed_table}")
+  message(STATUS "Keeping the existing address table: ${rivlet_installed_table}")
+else()
+  file(INSTALL "${rivlet_table}" DESTINATION "${rivlet_table_dir}")
+endif()
