@@ -39,6 +39,9 @@ void writeReportHeader(ConversionRun& run) {
   stamp += ' ';
   stamp += timeText(now);
   writeLine(run, stamp);
+}
+
+void endReportHeader(ConversionRun& run) {
   if (run.readAsTokenized) writeLine(run, kTokenizedNote);
   emptyLine(run);
 }

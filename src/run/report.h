@@ -4,8 +4,10 @@
 
 namespace rivlet {
 
-/// The title line, the "Date/Time: " line and an empty line.
+/// The title line and the "Date/Time: " line.
 void writeReportHeader(ConversionRun& run);
+/// What the header says of the source's form (a tokenized program), then an empty line.
+void endReportHeader(ConversionRun& run);
 /// The counts that are not 0, the rule line and the enhancement programs needed.
 void writeReportSummary(ConversionRun& run);
 

@@ -192,12 +192,14 @@ RunEnd runSteps(ConversionRun& run) {
   run.console.consoleWrite(run.targetName);
   run.console.consoleWrite(", ");
   run.console.printLine(run.reportName);
+  writeReportHeader(run);
   // The form is told by the file's bytes before any is read as text: a tokenized file may hold
-  // 0x1A, CR and LF in its pointers and line numbers.
+  // 0x1A, CR and LF in its pointers and line numbers. A read that fails here leaves the report
+  // with its title and Date/Time.
   const auto listing =
       listTokenizedProgram(run.files.peekStart(kSourceFileNumber, kLargestTokenizedProgram + 1));
   run.readAsTokenized = listing.has_value();
-  writeReportHeader(run);
+  endReportHeader(run);
 
   if (listing) {
     convertListing(run, *listing);

@@ -251,6 +251,22 @@ TEST(FileConditions, OutputOnAFullDeviceEndsTheRunWithTheFatalError) {
   }
 }
 
+// A source whose every read fails (Linux gives EIO for the unmapped first page of a process's
+// memory): the fatal error under the header's checkpoint, the report holding its title and
+// Date/Time.
+TEST(FileConditions, SourceThatCannotBeReadEndsTheRunWithTheFatalError) {
+  const Prepared prepared;
+  const Sandbox& sandbox = prepared.sandbox;
+  fs::create_symlink("/proc/self/mem", sandbox.path("MEM.BA"));
+  std::string header = text::reportHeader("MEM.BA", "TARGET.BA");
+  header.resize(header.size() - 2);  // no empty line after Date/Time yet
+  runAndCheck(sandbox, {"MEM.BA", "TARGET.BA"},
+              {text::banner() + text::runStart("MEM.BA", "TARGET.BA", "TARGET.RPT") +
+                   text::fatalEnd(70, 75),
+               2,
+               {{"TARGET.BA", ""}, {"TARGET.RPT", header}}});
+}
+
 // NEC100.DAT is there at the start-up check and gone at the first lookup: no message, the
 // statement being translated gets "could not be found", every later one "no translation table".
 // The source is a FIFO, so the test knows when the start-up check is over: the program opens
