@@ -1,5 +1,7 @@
 #include "conversions/statement_text.h"
 
+#include <algorithm>
+
 #include "rules/rules.h"
 
 namespace rivlet {
@@ -16,32 +18,23 @@ std::size_t StatementView::remarkStart() const {
   return first;
 }
 
-void StatementText::clear() {
-  text_.clear();
-  code_.clear();
-  kinds_.clear();
-}
-
-void StatementText::append(StatementView from) {
-  text_ += from.text();
-  code_ += from.code();
-  kinds_ += from.kinds();
-}
-
-void StatementText::appendAs(std::string_view text, ByteKind kind) {
-  text_ += text;
-  code_ += text;
-  kinds_.append(text.size(), static_cast<char>(kind));
+std::unique_ptr<char[]> StatementText::grow(std::size_t count) {
+  constexpr std::size_t kLeastRoom = 256;
+  const std::size_t room = std::max({kLeastRoom, 2 * room_, size_ + count});
+  auto bytes = std::make_unique_for_overwrite<char[]>(3 * room);
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (size_ != 0) std::memcpy(bytes.get() + k * room, bytes_.get() + k * room_, size_);
+  }
+  bytes_.swap(bytes);
+  room_ = room;
+  return bytes;
 }
 
 void StatementText::appendNumberAs(double x, ByteKind kind) {
-  const std::size_t from = text_.size();
-  appendBareNumber(text_, x);
-  code_.append(text_, from);
-  kinds_.append(text_.size() - from, static_cast<char>(kind));
+  written_.clear();
+  appendBareNumber(written_, x);
+  appendAs(written_, kind);
 }
-
-void StatementText::appendGenerated(std::string_view text) { appendAs(text, ByteKind::kGenerated); }
 
 void StatementText::appendGeneratedNumber(double x) { appendNumberAs(x, ByteKind::kGenerated); }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "primitives/number.h"
 #include "primitives/text.h"
@@ -66,43 +69,69 @@ class StatementView {
 /// and the one a conversion writes. Its text, kinds and code view grow together.
 class StatementText {
  public:
-  StatementView view() const { return {text_, code_, kinds_}; }
-  std::string_view text() const { return text_; }
-  std::size_t size() const { return text_.size(); }
-  bool empty() const { return text_.empty(); }
+  StatementView view() const { return {text(), column(1), column(2)}; }
+  std::string_view text() const { return column(0); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
 
-  void clear();
-  /// Copies the bytes of `from` with their kinds.
-  void append(StatementView from);
+  void clear() { size_ = 0; }
+  /// Copies the bytes of `from` with their kinds; `from` may be a view of this text.
+  void append(StatementView from) {
+    const std::size_t count = from.size();
+    if (count == 0) return;
+    // The old storage lives until the copy is made, in case `from` is a view of it.
+    const std::unique_ptr<char[]> old = count > room_ - size_ ? grow(count) : nullptr;
+    std::memcpy(at(0), from.text().data(), count);
+    std::memcpy(at(1), from.code().data(), count);
+    std::memcpy(at(2), from.kinds().data(), count);
+    size_ += count;
+  }
   /// Program text of a conversion's own.
-  void appendGenerated(std::string_view text);
+  void appendGenerated(std::string_view text) { appendAs(text, ByteKind::kGenerated); }
   /// `appendBareNumber` of `x`, as program text of a conversion's own.
   void appendGeneratedNumber(double x);
-  /// Program text of a conversion's own that `write(Text&)` appends to the statement's text:
-  /// several pieces at the cost of one.
+  /// Program text of a conversion's own that `write(Text&)` appends to an empty text: several
+  /// pieces at the cost of one.
   template <typename Write>
   void appendGeneratedBy(Write write) {
-    const std::size_t from = text_.size();
-    write(text_);
-    code_.append(text_, from);
-    kinds_.append(text_.size() - from, static_cast<char>(ByteKind::kGenerated));
+    written_.clear();
+    write(written_);
+    appendAs(written_, ByteKind::kGenerated);
   }
   /// `appendBareNumber` of `address`, as an address the translation wrote in place of a number.
   void appendReplacedNumber(double address);
 
   void swap(StatementText& other) noexcept {
-    text_.swap(other.text_);
-    code_.swap(other.code_);
-    kinds_.swap(other.kinds_);
+    bytes_.swap(other.bytes_);
+    std::swap(size_, other.size_);
+    std::swap(room_, other.room_);
   }
 
  private:
-  void appendAs(std::string_view text, ByteKind kind);
+  // Inline, so that a conversion's constant text is copied in a few moves of a known size.
+  void appendAs(std::string_view text, ByteKind kind) {
+    const std::size_t count = text.size();
+    if (count == 0) return;
+    const std::unique_ptr<char[]> old = count > room_ - size_ ? grow(count) : nullptr;
+    std::memcpy(at(0), text.data(), count);
+    std::memcpy(at(1), text.data(), count);
+    std::memset(at(2), static_cast<char>(kind), count);
+    size_ += count;
+  }
   void appendNumberAs(double x, ByteKind kind);
+  // Makes room for `count` more bytes and hands back the storage it replaced.
+  std::unique_ptr<char[]> grow(std::size_t count);
+  std::string_view column(std::size_t k) const {
+    return bytes_ ? std::string_view(bytes_.get() + k * room_, size_) : std::string_view();
+  }
+  char* at(std::size_t k) { return bytes_.get() + k * room_ + size_; }
 
-  Text text_;
-  Text code_;
-  Text kinds_;
+  // The text, the code view and the kinds as three columns of `room_` bytes in one block, so
+  // that an append checks for room once and copies without the bookkeeping of three strings.
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t room_ = 0;
+  Text written_;  // what `appendGeneratedBy` and the numbers write, kept for its storage
 };
 
 }  // namespace rivlet
