@@ -52,6 +52,61 @@ TEST(LineCode, ReadsStringsRemarksAndDataItems) {
   }
 }
 
+// The rule read one byte at a time, left to right: the reading `LineCode` must agree with.
+std::string plainKinds(std::string_view line, std::size_t from) {
+  std::string kinds(line.size(), 'c');
+  auto isAt = [&](std::size_t i, std::string_view word) {
+    if (line.size() - i < word.size()) return false;
+    for (std::size_t j = 0; j < word.size(); ++j) {
+      if ((line[i + j] & ~0x20) != word[j]) return false;
+    }
+    return true;
+  };
+  for (std::size_t i = from; i < line.size(); ++i) {
+    if (line[i] == '"') {
+      kinds[i] = 's';
+      while (++i < line.size() && line[i] != '"') kinds[i] = 's';
+      if (i < line.size()) kinds[i] = 's';
+    } else if (line[i] == '\'') {
+      for (; i < line.size(); ++i) kinds[i] = 'm';
+    } else if (isAt(i, "REM")) {
+      for (i += 3; i < line.size(); ++i) kinds[i] = 'm';
+    } else if (isAt(i, "DATA")) {
+      bool quoted = false;
+      for (i += 4; i < line.size() && (quoted || line[i] != ':'); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        kinds[i] = 'd';
+      }
+      --i;
+    }
+  }
+  return kinds;
+}
+
+// Strings, data items and remarks, their marks in the wrong case and words that only begin like
+// them, at every third place of lines of up to 150 bytes, with another string behind them: the
+// searching reading skips from mark to mark and must land where a byte-wise one does.
+TEST(LineCode, AgreesWithAByteByByteReading) {
+  const std::string_view pieces[] = {
+      "\"AB:C\"", "DATA 1,\"X:\",2:", "data 7", "REM X", "'Y", "PREM", "\"", "Da", "re"};
+  for (const std::string_view piece : pieces) {
+    for (std::size_t size = 1; size <= 150; ++size) {
+      for (std::size_t at = 0; at + piece.size() <= size; at += 3) {
+        std::string line(size, 'R');
+        line.replace(at, piece.size(), piece);
+        if (at + piece.size() + 5 < size) line.replace(size - 5, 5, "\"Q\":d");
+        SCOPED_TRACE(line);
+        LineCode code;
+        code.read(line, 0);
+        const StatementView view = code.of(line);
+        std::string kinds;
+        for (std::size_t i = 0; i < view.size(); ++i) kinds += static_cast<char>(view.kindAt(i));
+        ASSERT_EQ(kinds, plainKinds(line, 0));
+      }
+    }
+  }
+}
+
 // The code view has the text's bytes where it is code and zeros elsewhere.
 TEST(LineCode, ItsCodeViewHidesWhatIsNotCode) {
   LineCode code;
