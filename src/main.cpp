@@ -21,6 +21,8 @@ std::string tableBesideProgram(const char* argv0) {
 int main(int argc, char** argv) {
   // A console pipe closed by its reader must not kill the run and lose buffered output.
   std::signal(SIGPIPE, SIG_IGN);
+  rivlet::ignoreFileSizeSignal();
+  rivlet::removeTemporariesOnTermination();
   rivlet::reserveStandardStreams();
 
   rivlet::PosixFileSystem fileSystem;

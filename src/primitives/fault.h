@@ -33,4 +33,11 @@ class Fault : public std::exception {
   int code_;
 };
 
+/// A line longer than a text file lets one be: fault 7, as when memory runs out first, for a
+/// caller that does not tell the two apart.
+class LineTooLong : public Fault {
+ public:
+  LineTooLong() noexcept : Fault(fault_code::kOutOfMemory) {}
+};
+
 }  // namespace rivlet

@@ -26,8 +26,17 @@ class OutputStream {
   virtual ~OutputStream() = default;
   /// Writes all bytes or raises fault 75 (a full disk among others).
   virtual void write(const char* data, std::size_t size) = 0;
-  /// Fault 75 when the system reports a failure on closing.
+  /// Ends the writing and puts the bytes in place under the file's name (a file written
+  /// beside its name replaces the old one now); fault 75 when the system reports a failure.
   virtual void close() = 0;
+  /// Ends the writing and leaves the file under its name as it was before the opening. An
+  /// output written in place cannot take its bytes back and is only closed.
+  virtual void discard() {
+    try {
+      close();
+    } catch (...) {
+    }
+  }
 };
 
 /// Identifies an existing file independently of the name it was reached by.
@@ -37,17 +46,39 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+/// Which files an opening for reading accepts.
+enum class ReadableKinds {
+  kAny,          // devices and pipes too: a listing may come from anywhere
+  kRegularOnly,  // anything else is fault 70, found without waiting for a pipe's writer
+};
+
+/// What a name stands for on the file system, links followed.
+enum class NameKind {
+  kMissing,      // nothing of that name (a link that leads nowhere is kBrokenLink)
+  kRegularFile,
+  kDirectory,
+  kBrokenLink,   // a symbolic link whose target does not exist or cannot be reached
+  kOther,        // a device, a pipe, a socket
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
   /// Faults 53, 68, 70, 75, 76 as the failure demands.
-  virtual std::unique_ptr<InputStream> openRead(const std::string& name) = 0;
-  /// Creates the file or empties it; faults as for reading, but a missing file is no failure.
+  virtual std::unique_ptr<InputStream> openRead(const std::string& name,
+                                                ReadableKinds kinds) = 0;
+  /// Opens the file for writing from its start; faults as for reading, but a missing file is
+  /// no failure. Until the output is closed, the file under the name may keep its old bytes.
   virtual std::unique_ptr<OutputStream> openWrite(const std::string& name) = 0;
   /// The identity of an existing file, none when it does not exist.
   virtual std::optional<FileIdentity> identify(const std::string& name) = 0;
-  /// The absolute, normalised path a name stands for, whether or not the file exists.
+  /// The absolute, normalised path a name stands for, whether or not the file exists; the
+  /// directories that exist are resolved on disk.
   virtual std::string absolutePath(const std::string& name) = 0;
+  /// The absolute path a name stands for with ".", ".." and repeated slashes collapsed on the
+  /// text alone: no link is resolved.
+  virtual std::string lexicalPath(const std::string& name) = 0;
+  virtual NameKind nameKind(const std::string& name) = 0;
 };
 
 /// Where console bytes go (standard output in the real program).

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "primitives/clock_text.h"
@@ -52,32 +56,140 @@ class FdInput final : public InputStream {
   int fd_;
 };
 
+void writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, data, size);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      throw Fault(fault_code::kAccessError);
+    }
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+// The file of a device or a pipe, written where it is.
 class FdOutput final : public OutputStream {
  public:
   explicit FdOutput(int fd) : fd_(fd) {}
   ~FdOutput() override {
     if (fd_ >= 0) ::close(fd_);
   }
-  void write(const char* data, std::size_t size) override {
-    while (size > 0) {
-      const ssize_t put = ::write(fd_, data, size);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        throw Fault(fault_code::kAccessError);
-      }
-      data += put;
-      size -= static_cast<std::size_t>(put);
-    }
-  }
+  void write(const char* data, std::size_t size) override { writeAll(fd_, data, size); }
   void close() override {
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = std::exchange(fd_, -1);
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) throw Fault(fault_code::kAccessError);
   }
 
  private:
   int fd_;
 };
+
+// The temporary files being written, for a signal that ends the process to remove. A signal
+// handler may only read plain memory, so each path lies in a fixed slot that its flag
+// publishes.
+struct TemporarySlot {
+  char path[PATH_MAX];
+  std::atomic<bool> used;
+};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler reads the flags");
+TemporarySlot temporarySlots[8];
+
+int rememberTemporary(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (int slot = 0; slot < static_cast<int>(std::size(temporarySlots)); ++slot) {
+    TemporarySlot& entry = temporarySlots[slot];
+    if (entry.used.load(std::memory_order_acquire)) continue;
+    std::memcpy(entry.path, path.c_str(), path.size() + 1);
+    entry.used.store(true, std::memory_order_release);
+    return slot;
+  }
+  return -1;  // more outputs at once than a run has: such a file is left by a signal
+}
+
+void forgetTemporary(int slot) {
+  if (slot >= 0) temporarySlots[slot].used.store(false, std::memory_order_release);
+}
+
+extern "C" void removeTemporariesAndEnd(int signal) {
+  for (TemporarySlot& entry : temporarySlots) {
+    if (entry.used.load(std::memory_order_acquire)) ::unlink(entry.path);
+  }
+  // Ended by the signal itself, so that whoever started the program sees why.
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+// A regular file written beside its name and renamed over it on closing: until then the old
+// file stays whole, and a run that is killed or that fails before it leaves it as it was.
+class ReplacingOutput final : public OutputStream {
+ public:
+  ReplacingOutput(int fd, std::string temporary, std::string destination)
+      : fd_(fd),
+        slot_(rememberTemporary(temporary)),
+        temporary_(std::move(temporary)),
+        destination_(std::move(destination)) {}
+  ~ReplacingOutput() override { discard(); }
+  void write(const char* data, std::size_t size) override { writeAll(fd_, data, size); }
+  void close() override {
+    if (fd_ < 0) return;
+    const int fd = std::exchange(fd_, -1);
+    if ((::close(fd) != 0 && errno != EINTR) ||
+        ::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+      removeTemporary();
+      throw Fault(fault_code::kAccessError);
+    }
+    forgetTemporary(slot_);
+    temporary_.clear();
+  }
+  void discard() override {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    removeTemporary();
+  }
+
+ private:
+  void removeTemporary() {
+    if (temporary_.empty()) return;
+    ::unlink(temporary_.c_str());
+    forgetTemporary(slot_);
+    temporary_.clear();
+  }
+
+  int fd_;
+  int slot_;
+  std::string temporary_;  // empty once renamed or removed
+  std::string destination_;
+};
+
+long nameMaxIn(const std::string& directory) {
+  const long most = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+  return most > 0 ? most : NAME_MAX;
+}
+
+// A hidden name beside `destination` that tells whose temporary it is; never longer than the
+// directory allows, whatever the length of the name it stands for.
+std::string temporaryNameFor(const std::string& destination, unsigned attempt) {
+  const std::string directory = parentOf(destination);
+  const std::string base = baseOf(destination);
+  constexpr std::size_t kSuffix = 6;
+  const auto room = static_cast<std::size_t>(nameMaxIn(directory)) - kSuffix - 2;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t mix = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
+                      static_cast<std::uint64_t>(now.tv_nsec) ^
+                      (static_cast<std::uint64_t>(attempt) << 40);
+  static constexpr std::string_view kLetters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string name = destination.find('/') == std::string::npos ? "" : directory + "/";
+  name += '.';
+  name += base.substr(0, room);
+  name += '.';
+  for (std::size_t i = 0; i < kSuffix; ++i) {
+    mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+    name += kLetters[(mix >> 33) % kLetters.size()];
+  }
+  return name;
+}
 
 // Collapses ".", ".." and repeated slashes of an absolute path without touching the disk.
 std::string normaliseLexically(const std::string& path) {
@@ -143,27 +255,91 @@ int openFaultCode(int error, const std::string& name) {
   }
 }
 
-std::unique_ptr<InputStream> PosixFileSystem::openRead(const std::string& name) {
+std::unique_ptr<InputStream> PosixFileSystem::openRead(const std::string& name,
+                                                      ReadableKinds kinds) {
+  const bool regularOnly = kinds == ReadableKinds::kRegularOnly;
+  // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+  const int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0);
   int fd;
   do {
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(name.c_str(), flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw Fault(openFaultCode(errno, name));
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool known = ::fstat(fd, &info) == 0;
+  if ((known && S_ISDIR(info.st_mode)) || (regularOnly && (!known || !S_ISREG(info.st_mode)))) {
     ::close(fd);
     throw Fault(fault_code::kPermissionDenied);
   }
+  if (regularOnly) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::make_unique<FdInput>(fd);
 }
 
-std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name) {
+namespace {
+
+// A device, a pipe or a name that cannot be a new regular file: opened and emptied where it
+// is, as it always was; the system's refusal gives the fault.
+std::unique_ptr<OutputStream> openInPlace(const std::string& name) {
   int fd;
   do {
     fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw Fault(openFaultCode(errno, name));
   return std::make_unique<FdOutput>(fd);
+}
+
+// The file a name leads to, links followed, so that a link keeps pointing at the replaced file.
+std::string linkedFile(const std::string& name) {
+  char* resolved = ::realpath(name.c_str(), nullptr);
+  if (resolved == nullptr) return name;
+  std::string path = resolved;
+  std::free(resolved);
+  return path;
+}
+
+}  // namespace
+
+std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name) {
+  struct stat old {};
+  const bool exists = !name.empty() && ::stat(name.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) return openInPlace(name);
+  std::string destination = name;
+  if (exists) {
+    destination = linkedFile(name);
+    // The old file must be one the run may write: renaming over it would need no more than
+    // the folder's permission.
+    const int probe = ::open(destination.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) throw Fault(openFaultCode(errno, name));
+    ::close(probe);
+  } else {
+    struct stat link {};
+    if (name.empty() || ::lstat(name.c_str(), &link) == 0 || errno != ENOENT) {
+      return openInPlace(name);
+    }
+    // The temporary's name is short; the rename at the end must not be the first to find
+    // that the real one is too long.
+    if (name.size() >= PATH_MAX ||
+        baseOf(name).size() > static_cast<std::size_t>(nameMaxIn(parentOf(name)))) {
+      throw Fault(fault_code::kAccessError);
+    }
+  }
+  for (unsigned attempt = 0;; ++attempt) {
+    std::string temporary = temporaryNameFor(destination, attempt);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if ((errno == EEXIST || errno == EINTR) && attempt < 100) continue;
+      throw Fault(openFaultCode(errno, name));
+    }
+    if (exists) {
+      // The replacement keeps the old file's owner where the system lets it, and its
+      // permission bits.
+      if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+      }
+      ::fchmod(fd, old.st_mode & 0777);
+    }
+    return std::make_unique<ReplacingOutput>(fd, std::move(temporary), std::move(destination));
+  }
 }
 
 std::optional<FileIdentity> PosixFileSystem::identify(const std::string& name) {
@@ -187,6 +363,23 @@ std::string PosixFileSystem::absolutePath(const std::string& name) {
   const std::string absolute =
       !name.empty() && name[0] == '/' ? name : currentDirectory() + "/" + name;
   return normaliseLexically(absolute);
+}
+
+std::string PosixFileSystem::lexicalPath(const std::string& name) {
+  return normaliseLexically(!name.empty() && name[0] == '/' ? name
+                                                            : currentDirectory() + "/" + name);
+}
+
+NameKind PosixFileSystem::nameKind(const std::string& name) {
+  struct stat info {};
+  if (name.empty()) return NameKind::kMissing;
+  if (::stat(name.c_str(), &info) == 0) {
+    if (S_ISREG(info.st_mode)) return NameKind::kRegularFile;
+    if (S_ISDIR(info.st_mode)) return NameKind::kDirectory;
+    return NameKind::kOther;
+  }
+  if (::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return NameKind::kBrokenLink;
+  return NameKind::kMissing;
 }
 
 PosixConsoleDevice::PosixConsoleDevice() : interactive_(::isatty(STDOUT_FILENO) == 1) {}
@@ -245,6 +438,21 @@ void reserveStandardStreams() {
     const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     // open gives the lowest free number, which is this one; anything else is not ours to keep.
     if (opened >= 0 && opened != fd) ::close(opened);
+  }
+}
+
+void ignoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
+
+void removeTemporariesOnTermination() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    // A signal ignored by whoever started the program (nohup) stays ignored.
+    if (::sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
+    action = {};
+    action.sa_handler = removeTemporariesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (const int other : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, other);
+    ::sigaction(signal, &action, nullptr);
   }
 }
 

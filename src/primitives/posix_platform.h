@@ -9,10 +9,15 @@ namespace rivlet {
 /// The real file system, console, clock and standard input.
 class PosixFileSystem final : public FileSystem {
  public:
-  std::unique_ptr<InputStream> openRead(const std::string& name) override;
+  std::unique_ptr<InputStream> openRead(const std::string& name, ReadableKinds kinds) override;
+  /// A regular file, or a name where one does not exist yet, is written to a temporary file
+  /// beside it (beside the file a link points to) that closing renames over it, keeping the
+  /// old file's permission bits; a device or a pipe is written where it is.
   std::unique_ptr<OutputStream> openWrite(const std::string& name) override;
   std::optional<FileIdentity> identify(const std::string& name) override;
   std::string absolutePath(const std::string& name) override;
+  std::string lexicalPath(const std::string& name) override;
+  NameKind nameKind(const std::string& name) override;
 };
 
 /// Standard output.
@@ -50,6 +55,14 @@ class PosixKeyInput final : public KeyInput {
 /// Opens /dev/null on standard input, output and error when they are closed, so that no file
 /// the run opens can take their numbers and receive console text.
 void reserveStandardStreams();
+
+/// A file that reaches the size limit fails its write (fault 75), as on a full disk, instead of
+/// the signal killing the process.
+void ignoreFileSizeSignal();
+
+/// SIGINT, SIGTERM and SIGHUP remove the temporary files of the outputs being written, so the
+/// old files stay as they were, and end the process by that signal.
+void removeTemporariesOnTermination();
 
 /// The directory that holds the running program's own file, symbolic links followed, so that
 /// an installed program finds what is installed beside it; empty when it cannot be told.

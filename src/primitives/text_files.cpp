@@ -1,5 +1,6 @@
 #include "primitives/text_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -136,10 +137,10 @@ TextFiles::OpenFile& TextFiles::writable(int number) {
   return file;
 }
 
-void TextFiles::openForReading(const std::string& name, int number) {
+void TextFiles::openForReading(const std::string& name, int number, ReadableKinds kinds) {
   checkFree(number);
   auto file = std::make_unique<OpenFile>();
-  file->input = fileSystem_.openRead(name);
+  file->input = fileSystem_.openRead(name, kinds);
   file->buffer.resize(kReadChunk);
   reading_[number] = file.get();
   files_[number] = std::move(file);
@@ -185,6 +186,22 @@ std::string_view TextFiles::readLineView(int number) {
   return line;
 }
 
+namespace {
+
+// Adds bytes to a line gathered across reads, never past the longest line, and so that its
+// room never grows far past that either.
+void gather(std::string& line, const char* begin, const char* end) {
+  const auto size = static_cast<std::size_t>(end - begin);
+  if (size > TextFiles::kLongestLine - line.size()) throw LineTooLong();
+  if (line.size() + size > line.capacity()) {
+    line.reserve(std::min(TextFiles::kLongestLine,
+                          std::max(line.size() + size, 2 * line.capacity())));
+  }
+  line.append(begin, end);
+}
+
+}  // namespace
+
 bool TextFiles::readLineViewOtherwise(int number, std::string_view& result) {
   OpenFile& file = readable(number);
   if (file.atEnd()) return false;
@@ -209,7 +226,7 @@ bool TextFiles::readLineViewOtherwise(int number, std::string_view& result) {
   line.clear();
   auto delivered = [&] { return std::string_view(line); };
   for (;;) {
-    line.append(begin, stop);
+    gather(line, begin, stop);
     file.position += static_cast<std::size_t>(stop - begin);
     if (stop == end) {
       if (!file.fill()) {
@@ -328,6 +345,14 @@ void TextFiles::closeFile(int number) {
     throw;
   }
   file->output->close();
+}
+
+void TextFiles::discardFile(int number) {
+  if (!isOpen(number)) return;
+  std::unique_ptr<OpenFile> file = std::move(files_[number]);
+  reading_[number] = nullptr;
+  writing_[number] = nullptr;
+  if (file->forWriting) file->output->discard();
 }
 
 void TextFiles::closeAll() {

@@ -26,6 +26,10 @@ class TextFiles {
   /// they are handed to it.
   static constexpr std::size_t kReadChunk = 1 << 18;
   static constexpr std::size_t kWriteChunk = 1 << 18;
+  /// The longest line read: a file that never ends its line (a device of zeros, a binary file)
+  /// must not take all memory.
+  static constexpr std::size_t kLongestLine = std::size_t{16} << 20;
+  static_assert(kLongestLine >= kReadChunk, "a line that lies in the read buffer is never too long");
 
   explicit TextFiles(FileSystem& fileSystem);
   ~TextFiles();
@@ -33,11 +37,13 @@ class TextFiles {
   TextFiles& operator=(const TextFiles&) = delete;
 
   /// Faults 53, 55, 68, 70, 75, 76. A file whose first byte is 0x1A is at its end at once.
-  void openForReading(const std::string& name, int number);
+  void openForReading(const std::string& name, int number,
+                      ReadableKinds kinds = ReadableKinds::kAny);
   /// Creates or empties the file. Faults as for reading, but a missing file is no failure.
   void openForWriting(const std::string& name, int number);
 
-  /// The next line without its line end, into `line`; fault 62 when no data is left.
+  /// The next line without its line end, into `line`; fault 62 when no data is left. A line
+  /// longer than `kLongestLine` raises `LineTooLong` (every read of a line does).
   void readLine(int number, std::string& line);
   /// The same line as a view that stays valid until the next call on that file (`atEnd`
   /// included) or its closing: most lines lie whole in the read buffer and are never copied.
@@ -113,6 +119,9 @@ class TextFiles {
   /// Closes the file, writing out what is buffered; nothing happens when it is not open.
   /// A file whose output has failed before is closed without a second fault.
   void closeFile(int number);
+  /// Closes the file without putting what was written in place: the file under its name stays
+  /// as it was before the opening, where the file system can keep it so. Never fails.
+  void discardFile(int number);
   /// Closes every open file. On a failure the fault is raised at once and the files after it
   /// stay open, so that a second failure is not lost either: call again until it returns.
   void closeAll();

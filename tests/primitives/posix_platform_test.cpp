@@ -95,7 +95,7 @@ TEST_F(PosixPlatformTest, OpenFaults) {
                 if (row.forWriting) {
                   system_.openWrite(row.fileName);
                 } else {
-                  system_.openRead(row.fileName);
+                  system_.openRead(row.fileName, ReadableKinds::kAny);
                 }
               }),
               row.code);
@@ -109,7 +109,7 @@ TEST_F(PosixPlatformTest, PermissionDeniedIsFault70) {
   fs::permissions("LOCKED", fs::perms::none);
   fs::create_directory("closed");
   fs::permissions("closed", fs::perms::none);
-  EXPECT_EQ(faultCodeOf([&] { system_.openRead("LOCKED"); }), 70);
+  EXPECT_EQ(faultCodeOf([&] { system_.openRead("LOCKED", ReadableKinds::kAny); }), 70);
   EXPECT_EQ(faultCodeOf([&] { system_.openWrite("LOCKED"); }), 70);
   EXPECT_EQ(faultCodeOf([&] { system_.openWrite("closed/NEW"); }), 70);
 }
@@ -161,17 +161,17 @@ TEST_F(PosixPlatformTest, WriteToAFullDeviceIsFault75) {
   EXPECT_FALSE(files.isOpen(1));
 }
 
-TEST_F(PosixPlatformTest, BytesRoundTripAndWritingEmptiesTheFile) {
+TEST_F(PosixPlatformTest, BytesRoundTripAndClosingReplacesTheFile) {
   writeFile("F", "old and longer contents");
   const std::string bytes("A\0\x1A\x80\xFF\r\n", 7);
   {
     auto out = system_.openWrite("F");
-    EXPECT_EQ(readFile("F"), "");  // emptied on opening
     out->write(bytes.data(), bytes.size());
+    EXPECT_EQ(readFile("F"), "old and longer contents");  // whole until the closing
     out->close();
   }
   EXPECT_EQ(readFile("F"), bytes);
-  auto in = system_.openRead("F");
+  auto in = system_.openRead("F", ReadableKinds::kAny);
   char buffer[64];
   std::string got;
   for (std::size_t n; (n = in->read(buffer, sizeof buffer)) != 0;) got.append(buffer, n);

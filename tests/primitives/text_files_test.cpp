@@ -58,7 +58,7 @@ class TrickleFileSystem final : public FileSystem {
  public:
   TrickleFileSystem(std::string data, std::size_t piece, bool failing = false)
       : data_(std::move(data)), piece_(piece), failing_(failing) {}
-  std::unique_ptr<InputStream> openRead(const std::string&) override {
+  std::unique_ptr<InputStream> openRead(const std::string&, ReadableKinds) override {
     return std::make_unique<Input>(data_, piece_, failing_);
   }
   std::unique_ptr<OutputStream> openWrite(const std::string&) override {
@@ -66,6 +66,8 @@ class TrickleFileSystem final : public FileSystem {
   }
   std::optional<FileIdentity> identify(const std::string&) override { return std::nullopt; }
   std::string absolutePath(const std::string& name) override { return "/" + name; }
+  std::string lexicalPath(const std::string& name) override { return "/" + name; }
+  NameKind nameKind(const std::string&) override { return NameKind::kMissing; }
 
  private:
   class Input final : public InputStream {
@@ -775,7 +777,7 @@ class RecordingFileSystem final : public FileSystem {
   std::string contents;
   std::vector<std::size_t> writes;
 
-  std::unique_ptr<InputStream> openRead(const std::string&) override {
+  std::unique_ptr<InputStream> openRead(const std::string&, ReadableKinds) override {
     throw Fault(fault_code::kFileNotFound);
   }
   std::unique_ptr<OutputStream> openWrite(const std::string&) override {
@@ -783,6 +785,8 @@ class RecordingFileSystem final : public FileSystem {
   }
   std::optional<FileIdentity> identify(const std::string&) override { return std::nullopt; }
   std::string absolutePath(const std::string& name) override { return "/" + name; }
+  std::string lexicalPath(const std::string& name) override { return "/" + name; }
+  NameKind nameKind(const std::string&) override { return NameKind::kMissing; }
 
  private:
   class Output final : public OutputStream {

@@ -26,7 +26,8 @@ class MemoryInput final : public InputStream {
 
 class MemoryOutput final : public OutputStream {
  public:
-  explicit MemoryOutput(MemoryFile& file) : file_(file) {}
+  MemoryOutput(MemoryFileSystem& files, std::string name, std::optional<std::string> old)
+      : files_(files), name_(std::move(name)), old_(std::move(old)), file_(*files.find(name_)) {}
   void write(const char* data, std::size_t size) override {
     if (file_.capacity && file_.data.size() + size > *file_.capacity) {
       file_.data.append(data, *file_.capacity - std::min(*file_.capacity, file_.data.size()));
@@ -37,8 +38,18 @@ class MemoryOutput final : public OutputStream {
   void close() override {
     if (file_.failOnClose) throw Fault(fault_code::kAccessError);
   }
+  void discard() override {
+    if (old_) {
+      file_.data = std::move(*old_);
+    } else {
+      files_.remove(name_);
+    }
+  }
 
  private:
+  MemoryFileSystem& files_;
+  std::string name_;
+  std::optional<std::string> old_;  // none when the opening created the file
   MemoryFile& file_;
 };
 
@@ -98,36 +109,55 @@ std::optional<std::string> MemoryFileSystem::contents(const std::string& name) {
   return file->data;
 }
 
-std::unique_ptr<InputStream> MemoryFileSystem::openRead(const std::string& name) {
+void MemoryFileSystem::remove(const std::string& name) { entries_.erase(key(name)); }
+
+std::unique_ptr<InputStream> MemoryFileSystem::openRead(const std::string& name,
+                                                       ReadableKinds kinds) {
   const std::string k = key(name);
   Entry* e = entry(name);
-  if (!e) {
+  if (!e || e->file.brokenLink) {
     throw Fault(directoryExists(k) ? fault_code::kFileNotFound : fault_code::kPathNotFound);
   }
   if (e->file.openReadFault != 0) throw Fault(e->file.openReadFault);
   if (e->file.directory) throw Fault(fault_code::kPermissionDenied);
+  if (e->file.special && kinds == ReadableKinds::kRegularOnly) {
+    throw Fault(fault_code::kPermissionDenied);
+  }
   return std::make_unique<MemoryInput>(e->file.data);
 }
 
 std::unique_ptr<OutputStream> MemoryFileSystem::openWrite(const std::string& name) {
   const std::string k = key(name);
   Entry* e = entry(name);
+  std::optional<std::string> old;
+  if (e && e->file.brokenLink) throw Fault(fault_code::kFileNotFound);
   if (!e) {
     if (k.empty()) throw Fault(fault_code::kFileNotFound);
     if (!directoryExists(k)) throw Fault(fault_code::kPathNotFound);
     add(name);
     e = entry(name);
+  } else {
+    if (e->file.openWriteFault != 0) throw Fault(e->file.openWriteFault);
+    if (e->file.directory) throw Fault(fault_code::kPermissionDenied);
+    old = std::move(e->file.data);
   }
-  if (e->file.openWriteFault != 0) throw Fault(e->file.openWriteFault);
-  if (e->file.directory) throw Fault(fault_code::kPermissionDenied);
   e->file.data.clear();
-  return std::make_unique<MemoryOutput>(e->file);
+  return std::make_unique<MemoryOutput>(*this, k, std::move(old));
 }
 
 std::optional<FileIdentity> MemoryFileSystem::identify(const std::string& name) {
   const Entry* e = entry(name);
   if (!e) return std::nullopt;
   return FileIdentity{1, e->inode};
+}
+
+NameKind MemoryFileSystem::nameKind(const std::string& name) {
+  const Entry* e = entry(name);
+  if (!e) return NameKind::kMissing;
+  if (e->file.directory) return NameKind::kDirectory;
+  if (e->file.brokenLink) return NameKind::kBrokenLink;
+  if (e->file.special) return NameKind::kOther;
+  return NameKind::kRegularFile;
 }
 
 std::string MemoryFileSystem::absolutePath(const std::string& name) {

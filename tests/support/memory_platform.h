@@ -13,6 +13,8 @@ namespace rivlet {
 struct MemoryFile {
   std::string data;
   bool directory = false;
+  bool brokenLink = false;  // a symbolic link that leads nowhere
+  bool special = false;     // a device or a pipe: not a regular file
   int openReadFault = 0;   // when not 0, opening for reading raises this code
   int openWriteFault = 0;  // when not 0, opening for writing raises this code
   /// Bytes beyond this many make a write fail with fault 75, as on a full disk.
@@ -22,6 +24,7 @@ struct MemoryFile {
 
 /// A file system of named files in memory. Names are taken as written after collapsing "./"
 /// and repeated slashes; a name that holds a "/" needs its directory to exist as an entry.
+/// There are no links: a broken one is an entry of its own.
 class MemoryFileSystem final : public FileSystem {
  public:
   MemoryFile& add(const std::string& name, std::string data = {});
@@ -30,11 +33,16 @@ class MemoryFileSystem final : public FileSystem {
   bool exists(const std::string& name) { return find(name) != nullptr; }
   /// The bytes of a file, none when it does not exist.
   std::optional<std::string> contents(const std::string& name);
+  void remove(const std::string& name);
 
-  std::unique_ptr<InputStream> openRead(const std::string& name) override;
+  std::unique_ptr<InputStream> openRead(const std::string& name, ReadableKinds kinds) override;
+  /// Writes into the file at once; an output that is discarded gives the file its old bytes
+  /// back, or removes it when the opening created it.
   std::unique_ptr<OutputStream> openWrite(const std::string& name) override;
   std::optional<FileIdentity> identify(const std::string& name) override;
   std::string absolutePath(const std::string& name) override;
+  std::string lexicalPath(const std::string& name) override { return absolutePath(name); }
+  NameKind nameKind(const std::string& name) override;
 
  private:
   struct Entry {
