@@ -49,6 +49,16 @@ RunEnd FatalErrorTrap::handle(const LineRejection& rejection) {
   return abortEnd();
 }
 
+// Laid out as the direct-statement abort, without the line: it would flood the console.
+RunEnd FatalErrorTrap::handle(const SourceLineTooLong&) {
+  Console& console = run_.console;
+  console.consoleEndLine();
+  console.consoleWrite(kLineTooLong);
+  console.consoleWrite(run_.sourceName);
+  console.printLine(kNonBasic);
+  return abortEnd();
+}
+
 RunEnd FatalErrorTrap::abortEnd() {
   run_.console.printLine(kConversionAborted);
   return RunEnd::kAborted;

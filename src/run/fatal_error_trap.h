@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string_view>
 
 #include "analysis/run_stop.h"
@@ -14,6 +15,12 @@ enum class RunEnd : int {
   kCompleted = 0,  // a finished conversion, or the usage text for an empty command line
   kAborted = 1,    // "<conversion aborted>", or a command line with one name
   kFatal = 2,      // "**FATAL INTERNAL ERROR: "
+};
+
+/// A source line longer than a text file lets one be: the listing is probably not BASIC.
+class SourceLineTooLong : public std::exception {
+ public:
+  const char* what() const noexcept override { return "source line too long"; }
 };
 
 /// The one handler of every fault of the run. It decides by the fault code and the run's
@@ -32,6 +39,7 @@ class FatalErrorTrap final {
   /// The common end (closing the files, the prompt) is the caller's.
   RunEnd handle(const Fault& fault);
   RunEnd handle(const LineRejection& rejection);
+  RunEnd handle(const SourceLineTooLong& stop);
   /// A conversion has shown its message already: the abort end alone.
   RunEnd abortEnd();
   /// Prints `message` as a line and takes the abort end.

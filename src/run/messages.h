@@ -67,6 +67,9 @@ inline constexpr std::string_view kPleaseInclude =
 inline constexpr std::string_view kTargetIsSource = "Target is the source file: ";
 inline constexpr std::string_view kReportIsSource = "Report would overwrite the source file: ";
 inline constexpr std::string_view kReportIsTarget = "Report and target are the same file: ";
+inline constexpr std::string_view kTargetIsTable = "Target would overwrite the address table: ";
+inline constexpr std::string_view kReportIsTable = "Report would overwrite the address table: ";
+inline constexpr std::string_view kLineTooLong = "Line too long in ";
 
 inline constexpr std::string_view kReportTitleMiddle = " - Conversion of ";
 inline constexpr std::string_view kReportTitleTo = " to ";

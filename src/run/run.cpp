@@ -55,6 +55,37 @@ void refuseOverlappingFiles(ConversionRun& run) {
   if (sameReport) refuse(run, kReportIsTarget, run.reportName);
 }
 
+// The table is the user's own data and never an output: the same file by any path or link,
+// or, while either is missing, the same place by name, so that the table's own name is
+// refused even while the table is missing.
+bool namesTheTable(ConversionRun& run, const Text& name) {
+  FileSystem& fs = run.platform.fileSystem;
+  const std::string& table = run.platform.tableName;
+  const auto file = fs.identify(name);
+  const auto tableFile = fs.identify(table);
+  if (file && tableFile) return *file == *tableFile;
+  return fs.lexicalPath(name) == fs.lexicalPath(table);
+}
+
+void refuseOutputsOnTheTable(ConversionRun& run) {
+  if (namesTheTable(run, run.targetName)) refuse(run, kTargetIsTable, run.targetName);
+  if (namesTheTable(run, run.reportName)) refuse(run, kReportIsTable, run.reportName);
+}
+
+// Opening would create a file through a link that leads nowhere, or find a folder, or an empty
+// name would be taken as missing and the run go on as without a table.
+void refuseNamesThatCannotBeFiles(ConversionRun& run) {
+  FileSystem& fs = run.platform.fileSystem;
+  const NameKind target = fs.nameKind(run.targetName);
+  if (run.targetName.empty() || target == NameKind::kDirectory ||
+      target == NameKind::kBrokenLink) {
+    refuse(run, kInvalidFilename, run.targetName);
+  }
+  if (fs.nameKind(run.reportName) == NameKind::kBrokenLink) {
+    refuse(run, kInvalidFilename, run.reportName);
+  }
+}
+
 void refuseReportOnTarget(ConversionRun& run) {
   FileSystem& fs = run.platform.fileSystem;
   if (!run.files.isOpen(kTargetFileNumber)) return;
@@ -126,6 +157,15 @@ void closingPrompt(ConversionRun& run) {
   run.platform.keyInput.waitForKey();
 }
 
+// The source's next line, if one is left; a line too long to hold ends the run as not BASIC.
+bool nextSourceLine(ConversionRun& run, std::string_view& line) {
+  try {
+    return run.files.readLineViewIfAny(kSourceFileNumber, line);
+  } catch (const LineTooLong&) {
+    throw SourceLineTooLong();
+  }
+}
+
 void convertSource(ConversionRun& run) {
   // The places point into the read buffer: however the loop ends, they are dropped with it.
   struct ForgetPlaces {
@@ -135,7 +175,7 @@ void convertSource(ConversionRun& run) {
   // The view into the read buffer lasts until the next read, past the writing of the line.
   std::string_view source;
   std::uint64_t scannedFills = 0;
-  while (run.files.readLineViewIfAny(kSourceFileNumber, source)) {
+  while (nextSourceLine(run, source)) {
     // The keywords of a whole buffer are found at once, for each filling of it.
     const std::uint64_t fills = run.files.readBufferFills(kSourceFileNumber);
     if (fills != scannedFills) {
@@ -168,7 +208,8 @@ RunEnd runSteps(ConversionRun& run) {
 
   run.checkpoint = checkpoints::kTableCheck;
   openResumable(run, [&] {
-    run.files.openForReading(run.platform.tableName, kTableCheckFileNumber);
+    run.files.openForReading(run.platform.tableName, kTableCheckFileNumber,
+                             ReadableKinds::kRegularOnly);
     run.files.closeFile(kTableCheckFileNumber);
   });
 
@@ -177,13 +218,21 @@ RunEnd runSteps(ConversionRun& run) {
   run.checkpoint = checkpoints::kSourceOpen;
   run.files.openForReading(run.sourceName, kSourceFileNumber);
   refuseOverlappingFiles(run);
+  refuseOutputsOnTheTable(run);
+  refuseNamesThatCannotBeFiles(run);
   run.checkpoint = checkpoints::kTargetOpen;
   openResumable(run, [&] { run.files.openForWriting(run.targetName, kTargetFileNumber); });
   // On a file system that ignores case, a new target «B.rpt» is the report «B.RPT»: only
   // now that the target exists can that be seen.
   refuseReportOnTarget(run);
   run.checkpoint = checkpoints::kReportOpen;
-  openResumable(run, [&] { run.files.openForWriting(run.reportName, kReportFileNumber); });
+  try {
+    openResumable(run, [&] { run.files.openForWriting(run.reportName, kReportFileNumber); });
+  } catch (...) {
+    // A run that cannot write its report writes nothing: the old target stays as it was.
+    run.files.discardFile(kTargetFileNumber);
+    throw;
+  }
 
   run.checkpoint = checkpoints::kHeader;
   run.console.consoleWrite(kOriginalLabel);
@@ -262,6 +311,8 @@ int runConversion(const Platform& platform) {
     end = run.trap.handle(fault);
   } catch (const LineRejection& rejection) {
     end = run.trap.handle(rejection);
+  } catch (const SourceLineTooLong& stop) {
+    end = run.trap.handle(stop);
   } catch (const ConversionAbort&) {
     end = run.trap.abortEnd();
   } catch (const std::bad_alloc&) {

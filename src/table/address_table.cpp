@@ -73,7 +73,7 @@ void AddressTable::addLine(std::string_view line) {
 
 bool AddressTable::loadAddressTable() {
   try {
-    files_.openForReading(fileName_, kTableFileNumber);
+    files_.openForReading(fileName_, kTableFileNumber, ReadableKinds::kRegularOnly);
   } catch (const Fault& fault) {
     // Gone since the start-up check: the run goes on without a table, and says nothing.
     if (fault.code() != fault_code::kFileNotFound) throw;

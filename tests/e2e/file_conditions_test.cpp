@@ -126,25 +126,26 @@ TEST(FileConditions, NamesThatCannotBeOpened) {
        text::banner() + text::usage(),
        0,
        {}},
+      // A report that cannot be created leaves no target behind, and an old one as it was.
       {"report name too long (the target name is not)",
        [](const Sandbox&) {},
        {"SOURCE.BA", longTarget},
        text::banner() + text::fatalEnd(60, 75),
        2,
-       {{longTarget, ""}}},
-      {"report is a link to itself",
+       {}},
+      {"report is a link to itself, which leads to no file",
        [](const Sandbox& s) { fs::create_symlink("TARGET.RPT", s.path("TARGET.RPT")); },
        {"SOURCE.BA", "TARGET.BA"},
-       text::banner() + text::fatalEnd(60, 75),
-       2,
-       {{"TARGET.BA", ""}}},
+       text::banner() + "Invalid filename: TARGET.RPT\n" + text::abortEnd(),
+       1,
+       {}},
       {"report is a folder",
        [](const Sandbox& s) { s.makeDirectory("TARGET.RPT"); },
        {"SOURCE.BA", "TARGET.BA"},
        text::banner() + text::fatalEnd(60, 70),
        2,
-       {{"TARGET.BA", ""}}},
-      {"existing target is emptied before a report that is a folder stops the run",
+       {}},
+      {"existing target is kept when a report that is a folder stops the run",
        [](const Sandbox& s) {
          s.writeFile("TARGET.BA", "old target\r\n");
          s.makeDirectory("TARGET.RPT");
@@ -152,7 +153,7 @@ TEST(FileConditions, NamesThatCannotBeOpened) {
        {"SOURCE.BA", "TARGET.BA"},
        text::banner() + text::fatalEnd(60, 70),
        2,
-       {{"TARGET.BA", ""}}},
+       {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -170,7 +171,7 @@ TEST(FileConditions, ImmutableReportEndsTheRunWithTheFatalError) {
     GTEST_SKIP() << "the file system does not take the immutable flag here";
   }
   runAndCheck(sandbox, {"SOURCE.BA", "TARGET.BA"},
-              {text::banner() + text::fatalEnd(60, 70), 2, {{"TARGET.BA", ""}}});
+              {text::banner() + text::fatalEnd(60, 70), 2, {}});
   setImmutable(sandbox.path("TARGET.RPT"), false);
 }
 
