@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -113,6 +114,12 @@ RunningProgram::RunningProgram(const std::string& program,
   for (std::string& argument : argvText) argv.push_back(argument.data());
   argv.push_back(nullptr);
   const std::string workingDirectory = options.workingDirectory;
+  using Resource = decltype(RLIMIT_FSIZE);  // an enumeration in some C libraries
+  std::vector<std::pair<Resource, rlimit>> limits;
+  for (const auto& [resource, bytes] : options.limits) {
+    limits.emplace_back(static_cast<Resource>(resource),
+                        rlimit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)});
+  }
   std::vector<std::string> environmentText;
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string_view entry(*variable);
@@ -172,6 +179,9 @@ RunningProgram::RunningProgram(const std::string& program,
       ::_exit(126);
     }
     if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0) ::_exit(126);
+    for (const auto& [resource, limit] : limits) {
+      if (::setrlimit(resource, &limit) != 0) ::_exit(126);
+    }
     ::execve(program.c_str(), argv.data(), environment.data());
     ::_exit(127);
   }
@@ -240,6 +250,10 @@ bool RunningProgram::readUntil(std::string_view text, int timeoutMs) {
     }
   }
   return true;
+}
+
+void RunningProgram::sendSignal(int signal) {
+  if (!ended_ && pid_ > 0) ::kill(pid_, signal);
 }
 
 bool RunningProgram::running() {

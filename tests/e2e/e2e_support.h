@@ -40,12 +40,14 @@
 // expectations from what the program must do, not from what it does. The folders are marked
 // binary in .gitattributes, so CR LF line ends and other bytes stay as written.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rivlet::e2e {
@@ -75,6 +77,8 @@ struct RunOptions {
   bool inputPipe = false;
   /// Variables ("NAME=value") set in the child's environment on top of the test's own.
   std::vector<std::string> environment{};
+  /// Resource limits (RLIMIT_FSIZE, RLIMIT_AS, ...) set in the child alone, soft and hard.
+  std::vector<std::pair<int, std::uint64_t>> limits{};
 };
 
 /// The program, started: no shell, so blanks and empty arguments pass exactly as given.
@@ -96,6 +100,8 @@ class RunningProgram {
   /// Reads standard output until the child ends; false when `timeoutMs` passes first. The
   /// input stays as it is (an open pipe stays open).
   bool waitForEnd(int timeoutMs);
+  /// Sends `signal` to the child.
+  void sendSignal(int signal);
   /// Writes to the child's standard input (RunOptions::inputPipe or terminalInput).
   void sendInput(std::string_view bytes);
   /// Closes the input, reads the output to its end and waits for the child; a child that has
