@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "primitives/fault.h"
 #include "primitives/text_files.h"
@@ -176,6 +177,131 @@ TEST_F(PosixPlatformTest, BytesRoundTripAndClosingReplacesTheFile) {
   std::string got;
   for (std::size_t n; (n = in->read(buffer, sizeof buffer)) != 0;) got.append(buffer, n);
   EXPECT_EQ(got, bytes);
+}
+
+// The names of the folder's entries that begin with a dot: the temporaries of outputs.
+std::vector<std::string> hiddenEntries() {
+  std::vector<std::string> names;
+  for (const auto& item : fs::directory_iterator(".")) {
+    const std::string name = item.path().filename().string();
+    if (name.starts_with(".")) names.push_back(name);
+  }
+  return names;
+}
+
+// A regular file keeps its old bytes until the closing, which puts the new ones in place in
+// one step; discarding leaves it as it was, and a new file not there at all.
+TEST_F(PosixPlatformTest, OutputsReplaceTheirFileOnClosingOnly) {
+  writeFile("OLD", "old");
+  ::chmod("OLD", 0640);
+  {
+    auto out = system_.openWrite("OLD");
+    out->write("new", 3);
+    EXPECT_EQ(readFile("OLD"), "old");
+    EXPECT_EQ(hiddenEntries().size(), 1u);
+    out->close();
+  }
+  EXPECT_EQ(readFile("OLD"), "new");
+  EXPECT_EQ(fs::status("OLD").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(hiddenEntries().empty());
+
+  for (const bool discard : {true, false}) {
+    SCOPED_TRACE(discard ? "discarded" : "dropped without closing");
+    {
+      auto old = system_.openWrite("OLD");
+      auto fresh = system_.openWrite("FRESH");
+      old->write("x", 1);
+      fresh->write("x", 1);
+      if (discard) {
+        old->discard();
+        fresh->discard();
+      }
+    }
+    EXPECT_EQ(readFile("OLD"), "new");
+    EXPECT_FALSE(fs::exists("FRESH"));
+    EXPECT_TRUE(hiddenEntries().empty());
+  }
+}
+
+// A link keeps pointing at the file it names, which gets the new bytes; a device is written
+// where it is.
+TEST_F(PosixPlatformTest, ALinkedFileIsReplacedAndADeviceWrittenInPlace) {
+  fs::create_directory("sub");
+  writeFile("sub/REAL", "old");
+  fs::create_symlink("sub/REAL", "LINK");
+  auto out = system_.openWrite("LINK");
+  out->write("new", 3);
+  out->close();
+  EXPECT_TRUE(fs::is_symlink("LINK"));
+  EXPECT_EQ(readFile("sub/REAL"), "new");
+  EXPECT_TRUE(hiddenEntries().empty());
+
+  fs::create_symlink("/dev/null", "NULL");
+  auto device = system_.openWrite("NULL");
+  device->write("x", 1);
+  device->close();
+  EXPECT_TRUE(fs::is_symlink("NULL"));
+  EXPECT_TRUE(hiddenEntries().empty());
+}
+
+// A file name of the longest length the folder allows is written; one character more fails
+// at the opening, not at the rename at the end.
+TEST_F(PosixPlatformTest, TheLongestFileNameIsWrittenAndALongerOneRefused) {
+  const auto most = static_cast<std::size_t>(::pathconf(".", _PC_NAME_MAX));
+  auto out = system_.openWrite(std::string(most, 'N'));
+  out->close();
+  EXPECT_TRUE(fs::exists(std::string(most, 'N')));
+  EXPECT_EQ(faultCodeOf([&] { system_.openWrite(std::string(most + 1, 'N')); }), 75);
+  EXPECT_EQ(hiddenEntries().size(), 0u);
+}
+
+TEST_F(PosixPlatformTest, OnlyARegularFileIsReadWhereOnlyThatWillDo) {
+  writeFile("FILE", "x");
+  ASSERT_EQ(::mkfifo("PIPE", 0600), 0);  // no writer: opening it plainly would wait
+  fs::create_symlink("/dev/zero", "ZERO");
+  EXPECT_EQ(faultCodeOf([&] { system_.openRead("FILE", ReadableKinds::kRegularOnly); }), 0);
+  EXPECT_EQ(faultCodeOf([&] { system_.openRead("PIPE", ReadableKinds::kRegularOnly); }), 70);
+  EXPECT_EQ(faultCodeOf([&] { system_.openRead("ZERO", ReadableKinds::kRegularOnly); }), 70);
+  EXPECT_EQ(faultCodeOf([&] { system_.openRead("ZERO", ReadableKinds::kAny); }), 0);
+  // A regular file opened so reads as any file does.
+  auto in = system_.openRead("FILE", ReadableKinds::kRegularOnly);
+  char c = 0;
+  EXPECT_EQ(in->read(&c, 1), 1u);
+  EXPECT_EQ(c, 'x');
+}
+
+TEST_F(PosixPlatformTest, NameKindFollowsLinksAndTellsABrokenOne) {
+  writeFile("FILE", "x");
+  fs::create_directory("sub");
+  fs::create_symlink("FILE", "toFile");
+  fs::create_symlink("sub", "toSub");
+  fs::create_symlink("MISSING", "broken");
+  fs::create_symlink("self", "self");
+  struct Row {
+    const char* name;
+    NameKind kind;
+  };
+  const Row rows[] = {
+      {"FILE", NameKind::kRegularFile},  {"toFile", NameKind::kRegularFile},
+      {"sub", NameKind::kDirectory},     {"toSub", NameKind::kDirectory},
+      {"broken", NameKind::kBrokenLink}, {"self", NameKind::kBrokenLink},
+      {"MISSING", NameKind::kMissing},   {"", NameKind::kMissing},
+      {"/dev/null", NameKind::kOther},   {"NODIR/X", NameKind::kMissing},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(system_.nameKind(row.name), row.kind);
+  }
+}
+
+TEST_F(PosixPlatformTest, LexicalPathResolvesNoLink) {
+  fs::create_directory("sub");
+  fs::create_symlink("sub", "link");
+  EXPECT_EQ(system_.lexicalPath("link/../X"), realDir_ + "/X");
+  EXPECT_EQ(system_.lexicalPath("link/Y"), realDir_ + "/link/Y");
+  EXPECT_EQ(system_.lexicalPath(".//sub/./Y"), realDir_ + "/sub/Y");
+  EXPECT_EQ(system_.lexicalPath("/a/../b"), "/b");
 }
 
 TEST_F(PosixPlatformTest, IdentifyTellsTheSameFileByAnyName) {

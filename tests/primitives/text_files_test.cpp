@@ -259,6 +259,41 @@ TEST(ReadLine, LongLinesAreReadWhole) {
   }
 }
 
+// The longest line passes whole, with or without a line end; one byte more is too long, and the
+// line before it was read as usual.
+TEST(ReadLine, ALineLongerThanTheLongestIsTooLong) {
+  constexpr std::size_t kLongest = TextFiles::kLongestLine;
+  struct Row {
+    std::size_t length;
+    const char* end;
+    bool tooLong;
+  };
+  const Row rows[] = {
+      {kLongest, "\r\n", false},
+      {kLongest, "", false},
+      {kLongest + 1, "\r\n", true},
+      {kLongest + 1, "", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.length << " bytes, end " << visible(row.end));
+    MemoryFileSystem fs;
+    fs.add("IN", "10 A\r\n" + std::string(row.length, 'x') + row.end);
+    TextFiles files(fs);
+    files.openForReading("IN", 1);
+    std::string line;
+    files.readLine(1, line);
+    EXPECT_EQ(line, "10 A");
+    if (row.tooLong) {
+      EXPECT_THROW(files.readLine(1, line), LineTooLong);
+      EXPECT_EQ(faultCodeOf([&] { throw LineTooLong(); }), fault_code::kOutOfMemory);
+    } else {
+      files.readLine(1, line);
+      EXPECT_EQ(line.size(), row.length);
+      EXPECT_TRUE(files.atEnd(1));
+    }
+  }
+}
+
 TEST(ReadLine, LineEndAcrossTheBoundaryOfTwoReads) {
   // A line of 262143 bytes puts its line end's first byte last in the first read.
   const std::string body(kChunk - 1, 'x');
@@ -565,6 +600,24 @@ TEST(FileFaults, FailedOpenLeavesTheNumberFree) {
     EXPECT_FALSE(fs.exists("NODIR/X"));
     EXPECT_EQ(fs.contents("LOCKED"), "L\r\n");  // a refused write does not empty the file
   }
+}
+
+// A discarded output leaves the file as it was before the opening, and a new one not at all.
+TEST(DiscardFile, LeavesTheOldFileOrNone) {
+  MemoryFileSystem fs;
+  fs.add("OLD", "old contents\r\n");
+  TextFiles files(fs);
+  files.openForWriting("OLD", 1);
+  files.openForWriting("NEW", 2);
+  files.writeLine(1, "new");
+  files.writeLine(2, "new");
+  files.discardFile(1);
+  files.discardFile(2);
+  files.discardFile(3);  // not open: nothing happens
+  EXPECT_FALSE(files.isOpen(1));
+  EXPECT_FALSE(files.isOpen(2));
+  EXPECT_EQ(fs.contents("OLD"), "old contents\r\n");
+  EXPECT_FALSE(fs.exists("NEW"));
 }
 
 TEST(OpenForWriting, EmptiesAnExistingFileEvenWithoutWrites) {
