@@ -76,20 +76,27 @@ bool MemoryFileSystem::directoryExists(const std::string& k) const {
   const auto slash = k.rfind('/');
   if (slash == std::string::npos || slash == 0) return true;
   const auto it = entries_.find(k.substr(0, slash));
-  return it != entries_.end() && it->second.file.directory;
+  return it != entries_.end() && it->second->file.directory;
 }
 
 MemoryFileSystem::Entry* MemoryFileSystem::entry(const std::string& name) {
   const auto it = entries_.find(key(name));
-  return it == entries_.end() ? nullptr : &it->second;
+  return it == entries_.end() ? nullptr : it->second.get();
 }
 
 MemoryFile& MemoryFileSystem::add(const std::string& name, std::string data) {
-  Entry& e = entries_[key(name)];
-  e.file = MemoryFile{};
-  e.file.data = std::move(data);
-  e.inode = nextInode_++;
-  return e.file;
+  auto e = std::make_shared<Entry>();
+  e->file.data = std::move(data);
+  e->inode = nextInode_++;
+  MemoryFile& file = e->file;
+  entries_[key(name)] = std::move(e);
+  return file;
+}
+
+MemoryFile& MemoryFileSystem::addLink(const std::string& name, const std::string& existing) {
+  std::shared_ptr<Entry> e = entries_.at(key(existing));
+  entries_[key(name)] = e;
+  return e->file;
 }
 
 MemoryFile& MemoryFileSystem::addDirectory(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,11 +25,13 @@ struct MemoryFile {
 
 /// A file system of named files in memory. Names are taken as written after collapsing "./"
 /// and repeated slashes; a name that holds a "/" needs its directory to exist as an entry.
-/// There are no links: a broken one is an entry of its own.
+/// A link is a second name of one file; a broken one is an entry of its own.
 class MemoryFileSystem final : public FileSystem {
  public:
   MemoryFile& add(const std::string& name, std::string data = {});
   MemoryFile& addDirectory(const std::string& name);
+  /// A second name for an existing file, as a hard link (or a symbolic one) gives.
+  MemoryFile& addLink(const std::string& name, const std::string& existing);
   MemoryFile* find(const std::string& name);
   bool exists(const std::string& name) { return find(name) != nullptr; }
   /// The bytes of a file, none when it does not exist.
@@ -53,7 +56,7 @@ class MemoryFileSystem final : public FileSystem {
   bool directoryExists(const std::string& key) const;
   Entry* entry(const std::string& name);
 
-  std::map<std::string, Entry> entries_;
+  std::map<std::string, std::shared_ptr<Entry>> entries_;
   std::uint64_t nextInode_ = 1;
 };
 

@@ -1,0 +1,315 @@
+// libFuzzer target: whole runs in memory, as a user can start them, on files that fail.
+//
+// Input layout:
+//   byte 0      the command line, one of kCommandLines (the byte modulo their number)
+//   byte 1      fault bits: kTablePresent, kTargetCapacity, kReportCapacity, kTargetFailsOnClose,
+//               kReportFailsOnClose, kOldFiles, kReportRefused, kClockFails
+//   byte 2      more fault bits: kTableSpecial, kTableRefused, kTargetNotFound, kReportNotFound,
+//               kSourceRefused, kTableDirectory
+//   bytes 3, 4  a capacity in units of 16 bytes (little-endian), for the capacity bits
+//   the rest    with kTablePresent: the table, "\0\0", the listing (no "\0\0": all listing and
+//               an empty table); without: the listing
+//   Inputs above 1 MiB are skipped.
+//
+// Every violated invariant ends in __builtin_trap(), so that libFuzzer saves the input.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "primitives/fault.h"
+#include "support/in_memory_run.h"
+#include "support/memory_platform.h"
+
+namespace rivlet {
+namespace {
+
+constexpr std::size_t kLargestInput = std::size_t{1} << 20;
+constexpr std::size_t kHeaderSize = 5;
+
+enum FaultBits : unsigned {
+  kTablePresent = 1u << 0,
+  kTargetCapacity = 1u << 1,
+  kReportCapacity = 1u << 2,
+  kTargetFailsOnClose = 1u << 3,
+  kReportFailsOnClose = 1u << 4,
+  kOldFiles = 1u << 5,  // the target and the report exist before the run
+  kReportRefused = 1u << 6,  // the existing report cannot be opened for writing (fault 70)
+  kClockFails = 1u << 7,
+  kTableSpecial = 1u << 8,  // NEC100.DAT is a device
+  kTableRefused = 1u << 9,  // NEC100.DAT cannot be opened (fault 70)
+  kTargetNotFound = 1u << 10,  // opening the existing target raises fault 53
+  kReportNotFound = 1u << 11,  // opening the existing report raises fault 53
+  kSourceRefused = 1u << 12,  // the source cannot be opened (fault 70)
+  kTableDirectory = 1u << 13,
+};
+
+constexpr std::string_view kTable = "NEC100.DAT";
+constexpr std::string_view kPrompt = "Press enter to continue";
+constexpr std::string_view kAborted = "<conversion aborted>\n";
+constexpr std::string_view kFatalLabel = "\n**FATAL INTERNAL ERROR: ";
+
+// A command line, the files it needs besides the source, and the message that must refuse it
+// when the start-up has found nothing wrong ("" when the run goes on).
+struct CommandLine {
+  std::vector<std::string> arguments;
+  std::string sourceName;  // where the listing is stored; "" for none
+  std::string target;      // the target and report names the run may create
+  std::string report;
+  enum class Extra { kNone, kDirectory, kBrokenTarget, kBrokenReport, kReportOnTable, kSubFolder };
+  Extra extra = Extra::kNone;
+  std::string refusal = {};  // the whole refusal line
+};
+
+const CommandLine kCommandLines[] = {
+    {{}, "SOURCE.BA", "", ""},
+    {{"SOURCE.BA"}, "SOURCE.BA", "", ""},
+    {{""}, "SOURCE.BA", "", ""},
+    {{"", ""}, "SOURCE.BA", "", "", CommandLine::Extra::kNone, "File not found: "},
+    {{"SOURCE.BA", "TARGET.BA"}, "SOURCE.BA", "TARGET.BA", "TARGET.RPT"},
+    {{"SOURCE.BA", "SOURCE.BA"}, "SOURCE.BA", "", "", CommandLine::Extra::kNone,
+     "Target is the source file: SOURCE.BA"},
+    {{"SOURCE.BA", "./SOURCE.BA"}, "SOURCE.BA", "", "", CommandLine::Extra::kNone,
+     "Target is the source file: ./SOURCE.BA"},
+    {{"X.RPT", "X.BA"}, "X.RPT", "", "", CommandLine::Extra::kNone,
+     "Report would overwrite the source file: X.RPT"},
+    {{"SOURCE.BA", "Y.RPT"}, "SOURCE.BA", "", "", CommandLine::Extra::kNone,
+     "Report and target are the same file: Y.RPT"},
+    {{"SOURCE.BA", "NEC100.DAT"}, "SOURCE.BA", "", "", CommandLine::Extra::kNone,
+     "Target would overwrite the address table: NEC100.DAT"},
+    {{"SOURCE.BA", ".//NEC100.DAT"}, "SOURCE.BA", "", "", CommandLine::Extra::kNone,
+     "Target would overwrite the address table: .//NEC100.DAT"},
+    {{"SOURCE.BA", "T.BA"}, "SOURCE.BA", "T.BA", "T.RPT", CommandLine::Extra::kReportOnTable,
+     "Report would overwrite the address table: T.RPT"},
+    {{"SOURCE.BA", ""}, "SOURCE.BA", "", "", CommandLine::Extra::kNone, "Invalid filename: "},
+    {{"SOURCE.BA", "DIR"}, "SOURCE.BA", "", "", CommandLine::Extra::kDirectory,
+     "Invalid filename: DIR"},
+    {{"SOURCE.BA", "B.BA"}, "SOURCE.BA", "", "", CommandLine::Extra::kBrokenTarget,
+     "Invalid filename: B.BA"},
+    {{"SOURCE.BA", "T.BA"}, "SOURCE.BA", "", "", CommandLine::Extra::kBrokenReport,
+     "Invalid filename: T.RPT"},
+    {{"SOURCE.BA", "MY", "T.BA"}, "SOURCE.BA", "MY T.BA", "MY T.RPT"},
+    {{"MISSING.BA", "TARGET.BA"}, "", "", "", CommandLine::Extra::kNone,
+     "File not found: MISSING.BA"},
+    {{"NODIR/SOURCE.BA", "TARGET.BA"}, "", "", "", CommandLine::Extra::kNone,
+     "Invalid filename: NODIR/SOURCE.BA"},
+    {{"SOURCE.BA", "NODIR/T.BA"}, "SOURCE.BA", "", "", CommandLine::Extra::kNone,
+     "Invalid filename: NODIR/T.BA"},
+    {{"SOURCE.BA", "SUB.D/T.BA"}, "SOURCE.BA", "SUB.D/T.BA", "SUB.D/T.RPT",
+     CommandLine::Extra::kSubFolder},
+};
+
+void check(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+bool endsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// The lines of a listing as the converter reads them.
+std::vector<std::string_view> sourceLines(std::string_view data) {
+  std::vector<std::string_view> lines;
+  std::size_t pos = 0;
+  while (pos < data.size() && data[pos] != '\x1a') {
+    const std::size_t start = pos;
+    while (pos < data.size() && data[pos] != '\r' && data[pos] != '\n' && data[pos] != '\x1a') {
+      ++pos;
+    }
+    lines.push_back(data.substr(start, pos - start));
+    if (pos == data.size() || data[pos] == '\x1a') break;
+    const char partner = data[pos] == '\r' ? '\n' : '\r';
+    ++pos;
+    if (pos < data.size() && data[pos] == partner) ++pos;
+  }
+  return lines;
+}
+
+// The complete lines of a written file; a cut last line (a full disk) is left out.
+std::vector<std::string_view> completeLines(std::string_view data) {
+  std::vector<std::string_view> lines;
+  std::size_t pos = 0;
+  for (std::size_t end; (end = data.find("\r\n", pos)) != std::string_view::npos; pos = end + 2) {
+    lines.push_back(data.substr(pos, end - pos));
+  }
+  return lines;
+}
+
+// The code of the fatal-error message, which is never 51 (an exception that is not a fault)
+// and never 7 (out of memory, or a line of more than 16 MiB, which no input here holds).
+void checkFatalCodes(std::string_view console) {
+  for (std::size_t at = console.find(kFatalLabel); at != std::string_view::npos;
+       at = console.find(kFatalLabel, at + 1)) {
+    const std::size_t from = at + kFatalLabel.size();
+    const std::string_view line = console.substr(from, console.find('\n', from) - from);
+    const std::size_t slash = line.find('/');
+    if (slash == std::string_view::npos) continue;  // a rejected line shown on the console
+    const std::string_view code = line.substr(slash + 1);
+    check(code != "7" && code != "51");
+  }
+}
+
+std::set<std::string> namesIn(MemoryFileSystem& files, const std::vector<std::string>& names) {
+  std::set<std::string> present;
+  for (const std::string& name : names) {
+    if (files.exists(name)) present.insert(name);
+  }
+  return present;
+}
+
+void runOnce(const std::uint8_t* data, std::size_t size) {
+  const CommandLine& line = kCommandLines[data[0] % std::size(kCommandLines)];
+  const unsigned faults = data[1] | (static_cast<unsigned>(data[2]) << 8);
+  const std::size_t capacity = (data[3] | (static_cast<std::size_t>(data[4]) << 8)) * 16;
+  std::string_view listing(reinterpret_cast<const char*>(data) + kHeaderSize, size - kHeaderSize);
+  std::optional<std::string> table;
+  if (faults & kTablePresent) {
+    const std::size_t separator = listing.find(std::string_view("\0\0", 2));
+    table.emplace();
+    if (separator != std::string_view::npos) {
+      table.emplace(listing.substr(0, separator));
+      listing.remove_prefix(separator + 2);
+    }
+  }
+
+  MemoryFileSystem files;
+  if (!line.sourceName.empty()) {
+    MemoryFile& source = files.add(line.sourceName, std::string(listing));
+    if (faults & kSourceRefused) source.openReadFault = fault_code::kPermissionDenied;
+  }
+  if (faults & kTableDirectory) {
+    files.addDirectory(std::string(kTable));
+  } else if (table) {
+    MemoryFile& file = files.add(std::string(kTable), *table);
+    file.special = (faults & kTableSpecial) != 0;
+    if (faults & kTableRefused) file.openReadFault = fault_code::kPermissionDenied;
+  }
+  switch (line.extra) {
+    case CommandLine::Extra::kNone:
+      break;
+    case CommandLine::Extra::kDirectory:
+      files.addDirectory("DIR");
+      break;
+    case CommandLine::Extra::kBrokenTarget:
+      files.add("B.BA").brokenLink = true;
+      break;
+    case CommandLine::Extra::kBrokenReport:
+      files.add("T.RPT").brokenLink = true;
+      break;
+    case CommandLine::Extra::kReportOnTable:
+      if (files.exists(std::string(kTable))) files.addLink("T.RPT", std::string(kTable));
+      break;
+    case CommandLine::Extra::kSubFolder:
+      files.addDirectory("SUB.D");
+      break;
+  }
+  const std::string oldTarget = "old target\r\n";
+  const bool oldFiles = !line.target.empty() && (faults & kOldFiles) &&
+                        !files.exists(line.target) && !files.exists(line.report);
+  if (oldFiles) {
+    MemoryFile& target = files.add(line.target, oldTarget);
+    if (faults & kTargetNotFound) target.openWriteFault = fault_code::kFileNotFound;
+    MemoryFile& report = files.add(line.report, "old report\r\n");
+    if (faults & kReportRefused) report.openWriteFault = fault_code::kPermissionDenied;
+    if (faults & kReportNotFound) report.openWriteFault = fault_code::kFileNotFound;
+  }
+  // The report is the table only while there is a table to link it to.
+  const bool reportOnTable = files.exists("T.RPT") && files.identify("T.RPT") ==
+                                                         files.identify(std::string(kTable));
+  const std::string refusal =
+      line.extra == CommandLine::Extra::kReportOnTable && !reportOnTable ? "" : line.refusal;
+  // Capacities and close failures on the outputs, whether they exist or the run creates them.
+  auto outputRule = [&](const std::string& name, bool limited, bool failsOnClose) {
+    if (name.empty() || (!limited && !failsOnClose)) return;
+    MemoryFile& file = files.exists(name) ? *files.find(name) : files.add(name);
+    if (limited) file.capacity = capacity;
+    file.failOnClose = failsOnClose;
+  };
+  outputRule(line.target, faults & kTargetCapacity, faults & kTargetFailsOnClose);
+  outputRule(line.report, faults & kReportCapacity, faults & kReportFailsOnClose);
+
+  const std::vector<std::string> watched = {
+      line.sourceName, std::string(kTable), line.target, line.report, "DIR", "DIR.RPT",
+      "B.BA",          "B.RPT",             "T.BA",      "T.RPT",     ".RPT", "Y.RPT",
+      "X.BA",          "MY T.RPT",          "SOURCE.RPT", "NEC100.RPT", "TARGET.RPT"};
+  const std::set<std::string> before = namesIn(files, watched);
+  const std::optional<std::string> reportBefore =
+      line.report.empty() ? std::nullopt : files.contents(line.report);
+  FixedClock clock = (faults & kClockFails) ? FixedClock(std::nullopt) : FixedClock();
+
+  const InMemoryOutcome outcome = runInMemory(files, line.arguments, clock);
+
+  // Every run ends through the common end, with a status that tells how.
+  check(outcome.exitStatus >= 0 && outcome.exitStatus <= 2);
+  check(endsWith(outcome.console, kPrompt));
+  checkFatalCodes(outcome.console);
+
+  // The source and the table are never written.
+  if (!line.sourceName.empty()) check(files.contents(line.sourceName) == std::string(listing));
+  if (table && !(faults & kTableDirectory)) check(files.contents(std::string(kTable)) == *table);
+
+  // No file appears but the run's own target and report.
+  for (const std::string& name : namesIn(files, watched)) {
+    check(before.contains(name) || name == line.target || name == line.report);
+  }
+
+  // A start-up that finds nothing wrong refuses exactly the command lines it must, leaving
+  // everything as it was.
+  const bool cleanStart = !(faults & (kTableSpecial | kTableRefused | kTableDirectory)) &&
+                          !(faults & kSourceRefused) && line.arguments.size() >= 2;
+  if (cleanStart && !refusal.empty()) {
+    check(outcome.exitStatus == 1);
+    check(endsWith(outcome.console, refusal + "\n" + std::string(kAborted) + "\n" +
+                                        std::string(kPrompt)));
+    check(namesIn(files, watched) == before);
+  }
+
+  // A report that cannot be created leaves the old target as it was.
+  if (cleanStart && oldFiles && (faults & kReportRefused) && !(faults & kReportNotFound) &&
+      !(faults & kTargetNotFound) && refusal.empty()) {
+    check(outcome.exitStatus == 2);
+    check(files.contents(line.target) == oldTarget);
+    check(files.contents(line.report) == reportBefore);
+  }
+
+  const std::optional<std::string> target =
+      line.target.empty() ? std::nullopt : files.contents(line.target);
+  const std::vector<std::string_view> lines = sourceLines(listing);
+  if (outcome.exitStatus == 0 && !line.target.empty()) {
+    check(target.has_value());
+    check(completeLines(*target).size() == lines.size());
+    const std::optional<std::string> report = files.contents(line.report);
+    check(report && (endsWith(*report, "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n") ||
+                     endsWith(*report, "VORSET.CO\r\n") || endsWith(*report, "ZELTRA.CO\r\n")));
+  }
+  if (target && *target != oldTarget) {
+    // Each line written begins with its source line's number text and blank.
+    const std::vector<std::string_view> written = completeLines(*target);
+    check(written.size() <= lines.size());
+    if (!(faults & kTargetCapacity)) check(target->empty() || endsWith(*target, "\r\n"));
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const std::size_t blank = lines[i].find(' ');
+      const std::string_view head =
+          lines[i].empty() ? std::string_view(" ") : lines[i].substr(0, blank + 1);
+      check(written[i].substr(0, head.size()) == head);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rivlet
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < rivlet::kHeaderSize || size > rivlet::kLargestInput) return 0;
+  try {
+    rivlet::runOnce(data, size);
+  } catch (...) {
+    // No exception may leave a run.
+    __builtin_trap();
+  }
+  return 0;
+}
