@@ -5,10 +5,11 @@
 //   byte 1      fault bits: kTablePresent, kTargetCapacity, kReportCapacity, kTargetFailsOnClose,
 //               kReportFailsOnClose, kOldFiles, kReportRefused, kClockFails
 //   byte 2      more fault bits: kTableSpecial, kTableRefused, kTargetNotFound, kReportNotFound,
-//               kSourceRefused, kTableDirectory
+//               kSourceRefused, kTableDirectory, kTableGoneOrRefusedLater, kNoTerminal
 //   bytes 3, 4  a capacity in units of 16 bytes (little-endian), for the capacity bits
 //   the rest    with kTablePresent: the table, "\0\0", the listing (no "\0\0": all listing and
-//               an empty table); without: the listing
+//               an empty table); without: the listing. A listing without a CR or an LF is
+//               given by a device that repeats it past the longest line.
 //   Inputs above 1 MiB are skipped.
 //
 // Every violated invariant ends in __builtin_trap(), so that libFuzzer saves the input.
@@ -46,7 +47,18 @@ enum FaultBits : unsigned {
   kReportNotFound = 1u << 11,  // opening the existing report raises fault 53
   kSourceRefused = 1u << 12,  // the source cannot be opened (fault 70)
   kTableDirectory = 1u << 13,
+  kTableGoneOrRefusedLater = 1u << 14,  // with kTableRefused: from the second opening on,
+                                        // fault 53 (gone) or, with kTableSpecial, 70
+  kNoTerminal = 1u << 15,  // standard output and input are pipes, as in a script
 };
+
+InMemoryStreams streamsFor(unsigned faults) {
+  const bool terminal = (faults & kNoTerminal) == 0;
+  return {.terminalOutput = terminal, .terminalInput = terminal};
+}
+
+// A listing without a line end is given by a device that repeats it past the longest line.
+constexpr std::size_t kEndlessBytes = (std::size_t{16} << 20) + 1;
 
 constexpr std::string_view kTable = "NEC100.DAT";
 constexpr std::string_view kPrompt = "Press enter to continue";
@@ -180,13 +192,24 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
   if (!line.sourceName.empty()) {
     MemoryFile& source = files.add(line.sourceName, std::string(listing));
     if (faults & kSourceRefused) source.openReadFault = fault_code::kPermissionDenied;
+    if (!listing.empty() && listing.find_first_of("\r\n\x1a") == std::string_view::npos) {
+      source.repeats = kEndlessBytes / listing.size() + 1;
+      source.special = true;
+    }
   }
   if (faults & kTableDirectory) {
     files.addDirectory(std::string(kTable));
   } else if (table) {
     MemoryFile& file = files.add(std::string(kTable), *table);
-    file.special = (faults & kTableSpecial) != 0;
-    if (faults & kTableRefused) file.openReadFault = fault_code::kPermissionDenied;
+    if (faults & kTableGoneOrRefusedLater) {
+      // There at the start-up check, then gone or refused at the first lookup.
+      file.openReadFault = (faults & kTableSpecial) ? fault_code::kPermissionDenied
+                                                    : fault_code::kFileNotFound;
+      file.openReadFaultFrom = 2;
+    } else {
+      file.special = (faults & kTableSpecial) != 0;
+      if (faults & kTableRefused) file.openReadFault = fault_code::kPermissionDenied;
+    }
   }
   switch (line.extra) {
     case CommandLine::Extra::kNone:
@@ -241,7 +264,8 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
       line.report.empty() ? std::nullopt : files.contents(line.report);
   FixedClock clock = (faults & kClockFails) ? FixedClock(std::nullopt) : FixedClock();
 
-  const InMemoryOutcome outcome = runInMemory(files, line.arguments, clock);
+  const InMemoryOutcome outcome =
+      runInMemory(files, line.arguments, clock, streamsFor(faults));
 
   // Every run ends through the common end, with a status that tells how.
   check(outcome.exitStatus >= 0 && outcome.exitStatus <= 2);
@@ -259,8 +283,11 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
 
   // A start-up that finds nothing wrong refuses exactly the command lines it must, leaving
   // everything as it was.
-  const bool cleanStart = !(faults & (kTableSpecial | kTableRefused | kTableDirectory)) &&
-                          !(faults & kSourceRefused) && line.arguments.size() >= 2;
+  const bool tableLater = (faults & kTableGoneOrRefusedLater) && table;
+  const bool tableReadable =
+      !(faults & kTableDirectory) && (tableLater || !(faults & (kTableSpecial | kTableRefused)));
+  const bool cleanStart =
+      tableReadable && !(faults & kSourceRefused) && line.arguments.size() >= 2;
   if (cleanStart && !refusal.empty()) {
     check(outcome.exitStatus == 1);
     check(endsWith(outcome.console, refusal + "\n" + std::string(kAborted) + "\n" +
@@ -278,6 +305,17 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
 
   const std::optional<std::string> target =
       line.target.empty() ? std::nullopt : files.contents(line.target);
+  const bool endless = files.exists(line.sourceName) && files.find(line.sourceName)->repeats > 1;
+  if (endless) {
+    // One line, too long to hold: never converted, whatever else went wrong.
+    check(outcome.exitStatus != 0 || line.target.empty());
+    check(!target || *target == oldTarget || target->empty() || (faults & kTargetCapacity));
+    if (outcome.exitStatus == 1 && cleanStart && refusal.empty() && line.arguments.size() >= 2 &&
+        !(faults & (kTargetNotFound | kReportNotFound | kReportRefused | kClockFails))) {
+      check(outcome.console.find("Line too long in ") != std::string::npos);
+    }
+    return;
+  }
   const std::vector<std::string_view> lines = sourceLines(listing);
   if (outcome.exitStatus == 0 && !line.target.empty()) {
     check(target.has_value());

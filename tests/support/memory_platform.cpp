@@ -11,16 +11,27 @@ namespace {
 
 class MemoryInput final : public InputStream {
  public:
-  explicit MemoryInput(std::string data) : data_(std::move(data)) {}
+  MemoryInput(std::string data, std::size_t repeats)
+      : data_(std::move(data)), repeatsLeft_(data_.empty() ? 0 : repeats - 1) {}
   std::size_t read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, data_.size() - position_);
-    std::memcpy(buffer, data_.data() + position_, n);
-    position_ += n;
-    return n;
+    std::size_t given = 0;
+    while (given < size) {
+      if (position_ == data_.size()) {
+        if (repeatsLeft_ == 0) break;
+        --repeatsLeft_;
+        position_ = 0;
+      }
+      const std::size_t n = std::min(size - given, data_.size() - position_);
+      std::memcpy(buffer + given, data_.data() + position_, n);
+      position_ += n;
+      given += n;
+    }
+    return given;
   }
 
  private:
   std::string data_;
+  std::size_t repeatsLeft_;
   std::size_t position_ = 0;
 };
 
@@ -125,12 +136,15 @@ std::unique_ptr<InputStream> MemoryFileSystem::openRead(const std::string& name,
   if (!e || e->file.brokenLink) {
     throw Fault(directoryExists(k) ? fault_code::kFileNotFound : fault_code::kPathNotFound);
   }
-  if (e->file.openReadFault != 0) throw Fault(e->file.openReadFault);
+  ++e->file.readOpenings;
+  if (e->file.openReadFault != 0 && e->file.readOpenings >= e->file.openReadFaultFrom) {
+    throw Fault(e->file.openReadFault);
+  }
   if (e->file.directory) throw Fault(fault_code::kPermissionDenied);
   if (e->file.special && kinds == ReadableKinds::kRegularOnly) {
     throw Fault(fault_code::kPermissionDenied);
   }
-  return std::make_unique<MemoryInput>(e->file.data);
+  return std::make_unique<MemoryInput>(e->file.data, e->file.repeats);
 }
 
 std::unique_ptr<OutputStream> MemoryFileSystem::openWrite(const std::string& name) {

@@ -17,6 +17,10 @@ struct MemoryFile {
   bool brokenLink = false;  // a symbolic link that leads nowhere
   bool special = false;     // a device or a pipe: not a regular file
   int openReadFault = 0;   // when not 0, opening for reading raises this code
+  int openReadFaultFrom = 1;  // the first opening for reading (counted from 1) that raises it
+  int readOpenings = 0;
+  /// A device that gives its data this many times over, as /dev/zero gives zeros.
+  std::size_t repeats = 1;
   int openWriteFault = 0;  // when not 0, opening for writing raises this code
   /// Bytes beyond this many make a write fail with fault 75, as on a full disk.
   std::optional<std::size_t> capacity;
