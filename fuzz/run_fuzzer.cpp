@@ -10,12 +10,22 @@
 //   the rest    with kTablePresent: the table, "\0\0", the listing (no "\0\0": all listing and
 //               an empty table); without: the listing. A listing without a CR or an LF is
 //               given by a device that repeats it past the longest line.
-//   Inputs above 1 MiB are skipped.
+//   Inputs above 1 MiB are skipped. With bit 7 of byte 0 set, the run takes place on disk, in a
+//   fresh folder, through the real file system (command line: the rest of byte 0); of the
+//   fault bits, only those a folder can show apply (the table present, a folder or a link to
+//   /dev/zero, old files), and nothing of the run may be left but its target and report.
 //
 // Every violated invariant ends in __builtin_trap(), so that libFuzzer saves the input.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,6 +33,8 @@
 #include <vector>
 
 #include "primitives/fault.h"
+#include "primitives/posix_platform.h"
+#include "run/run.h"
 #include "support/in_memory_run.h"
 #include "support/memory_platform.h"
 
@@ -338,13 +350,147 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// What a folder holds, one level deep: each name with its bytes, a link's target or a mark.
+std::map<std::string, std::string> folderContents(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const fs::directory_entry& item : fs::directory_iterator(folder)) {
+    const fs::file_status status = item.symlink_status();
+    std::string content = "special";
+    if (fs::is_symlink(status)) {
+      content = "link " + fs::read_symlink(item.path()).string();
+    } else if (fs::is_directory(status)) {
+      content = "folder";
+    } else if (fs::is_regular_file(status)) {
+      std::ifstream in(item.path(), std::ios::binary);
+      content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    entries[item.path().filename().string()] = std::move(content);
+  }
+  return entries;
+}
+
+void runOnDisk(const std::uint8_t* data, std::size_t size) {
+  const CommandLine& line = kCommandLines[(data[0] & 0x7f) % std::size(kCommandLines)];
+  const unsigned faults = data[1] | (static_cast<unsigned>(data[2]) << 8);
+  std::string_view listing(reinterpret_cast<const char*>(data) + kHeaderSize, size - kHeaderSize);
+  std::optional<std::string> table;
+  if (faults & kTablePresent) {
+    const std::size_t separator = listing.find(std::string_view("\0\0", 2));
+    table.emplace();
+    if (separator != std::string_view::npos) {
+      table.emplace(listing.substr(0, separator));
+      listing.remove_prefix(separator + 2);
+    }
+  }
+
+  std::string pattern = (fs::temp_directory_path() / "rivlet-fuzz-XXXXXX").string();
+  check(::mkdtemp(pattern.data()) != nullptr);
+  const fs::path folder = pattern;
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+
+  if (!line.sourceName.empty()) writeFile(line.sourceName, listing);
+  const bool tableUsable = table && !(faults & (kTableDirectory | kTableSpecial));
+  if (faults & kTableDirectory) {
+    fs::create_directory(kTable);
+  } else if (table && (faults & kTableSpecial)) {
+    fs::create_symlink("/dev/zero", kTable);
+  } else if (table) {
+    writeFile(kTable, *table);
+  }
+  switch (line.extra) {
+    case CommandLine::Extra::kNone:
+      break;
+    case CommandLine::Extra::kDirectory:
+      fs::create_directory("DIR");
+      break;
+    case CommandLine::Extra::kBrokenTarget:
+      fs::create_symlink("NOWHERE/B.BA", "B.BA");
+      break;
+    case CommandLine::Extra::kBrokenReport:
+      fs::create_symlink("T.RPT", "T.RPT");
+      break;
+    case CommandLine::Extra::kReportOnTable:
+      if (tableUsable) fs::create_symlink(kTable, "T.RPT");
+      break;
+    case CommandLine::Extra::kSubFolder:
+      fs::create_directory("SUB.D");
+      break;
+  }
+  const bool oldFiles = !line.target.empty() && (faults & kOldFiles) &&
+                        !fs::exists(fs::symlink_status(line.report));
+  if (oldFiles) {
+    writeFile(line.target, "old target\r\n");
+    writeFile(line.report, "old report\r\n");
+    ::chmod(line.target.c_str(), 0640);
+  }
+  const std::string refusal = line.extra == CommandLine::Extra::kReportOnTable && !tableUsable
+                                  ? std::string()
+                                  : line.refusal;
+  const auto before = folderContents(folder);
+  const auto subBefore = line.extra == CommandLine::Extra::kSubFolder
+                             ? folderContents(folder / "SUB.D")
+                             : std::map<std::string, std::string>();
+
+  PosixFileSystem files;
+  MemoryConsoleDevice console((faults & kInteractiveConsole) != 0);
+  FixedClock clock = (faults & kClockFails) ? FixedClock(std::nullopt) : FixedClock();
+  EndedKeyInput keys;
+  const int status = runConversion(Platform{files, console, clock, keys, line.arguments});
+  const auto after = folderContents(folder);
+  const auto subAfter = line.extra == CommandLine::Extra::kSubFolder
+                            ? folderContents(folder / "SUB.D")
+                            : std::map<std::string, std::string>();
+  fs::current_path(previous);
+  fs::remove_all(folder);
+
+  check(status >= 0 && status <= 2);
+  check(endsWith(console.text, kPrompt));
+  checkFatalCodes(console.text);
+  // Nothing changes but the run's target and report; no temporary is left.
+  auto isOutput = [&](const std::string& name) {
+    return name == line.target || name == line.report;
+  };
+  for (const auto& [name, content] : after) {
+    const auto old = before.find(name);
+    check(isOutput(name) || (old != before.end() && old->second == content));
+  }
+  for (const auto& [name, content] : before) check(after.contains(name));
+  for (const auto& [name, content] : subAfter) {
+    check(("SUB.D/" + name == line.target || "SUB.D/" + name == line.report) ||
+          subBefore.contains(name));
+  }
+  const bool cleanStart = !(faults & (kTableDirectory | kTableSpecial)) &&
+                          line.arguments.size() >= 2;
+  if (cleanStart && !refusal.empty()) {
+    check(status == 1);
+    check(endsWith(console.text, refusal + "\n" + std::string(kAborted) + "\n" +
+                                     std::string(kPrompt)));
+    check(after == before);
+  }
+  if (status == 0 && !line.target.empty() && line.extra != CommandLine::Extra::kSubFolder) {
+    check(completeLines(after.at(line.target)).size() == sourceLines(listing).size());
+  }
+}
+
 }  // namespace
 }  // namespace rivlet
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < rivlet::kHeaderSize || size > rivlet::kLargestInput) return 0;
   try {
-    rivlet::runOnce(data, size);
+    if (data[0] & 0x80) {
+      rivlet::runOnDisk(data, size);
+    } else {
+      rivlet::runOnce(data, size);
+    }
   } catch (...) {
     // No exception may leave a run.
     __builtin_trap();
