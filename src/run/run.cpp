@@ -86,14 +86,6 @@ void refuseNamesThatCannotBeFiles(ConversionRun& run) {
   }
 }
 
-void refuseReportOnTarget(ConversionRun& run) {
-  FileSystem& fs = run.platform.fileSystem;
-  if (!run.files.isOpen(kTargetFileNumber)) return;
-  const auto target = fs.identify(run.targetName);
-  const auto report = fs.identify(run.reportName);
-  if (target && report && *target == *report) refuse(run, kReportIsTarget, run.reportName);
-}
-
 void printBanner(ConversionRun& run) {
   run.console.consoleWrite(kTitleText);
   run.console.printLine(kBannerTail);
@@ -222,9 +214,6 @@ RunEnd runSteps(ConversionRun& run) {
   refuseNamesThatCannotBeFiles(run);
   run.checkpoint = checkpoints::kTargetOpen;
   openResumable(run, [&] { run.files.openForWriting(run.targetName, kTargetFileNumber); });
-  // On a file system that ignores case, a new target «B.rpt» is the report «B.RPT»: only
-  // now that the target exists can that be seen.
-  refuseReportOnTarget(run);
   run.checkpoint = checkpoints::kReportOpen;
   try {
     openResumable(run, [&] { run.files.openForWriting(run.reportName, kReportFileNumber); });
