@@ -69,12 +69,11 @@ InMemoryStreams streamsFor(unsigned faults) {
   return {.terminalOutput = terminal, .terminalInput = terminal};
 }
 
+
 // A listing without a line end is given by a device that repeats it past the longest line.
 constexpr std::size_t kEndlessBytes = (std::size_t{16} << 20) + 1;
 
 constexpr std::string_view kTable = "NEC100.DAT";
-constexpr std::string_view kPrompt = "Press enter to continue";
-constexpr std::string_view kAborted = "<conversion aborted>\n";
 constexpr std::string_view kFatalLabel = "\n**FATAL INTERNAL ERROR: ";
 
 // A command line, the files it needs besides the source, and the message that must refuse it
@@ -133,6 +132,26 @@ void check(bool holds) {
 
 bool endsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+constexpr std::string_view kPrompt = "Press enter to continue";
+
+// How every run's console ends: the closing prompt at a terminal, and nothing of it in a
+// script.
+void checkEnd(std::string_view console, bool terminal) {
+  if (terminal) {
+    check(console.size() >= kPrompt.size() &&
+          console.substr(console.size() - kPrompt.size()) == kPrompt);
+  } else {
+    check(console.find(kPrompt) == std::string_view::npos);
+  }
+}
+
+// The end of a run refused with `refusal`.
+std::string refusedEnd(std::string_view refusal, bool terminal) {
+  std::string end = std::string(refusal) + "\n<conversion aborted>\n";
+  if (terminal) end += "\n" + std::string(kPrompt);
+  return end;
 }
 
 // The lines of a listing as the converter reads them.
@@ -281,7 +300,8 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
 
   // Every run ends through the common end, with a status that tells how.
   check(outcome.exitStatus >= 0 && outcome.exitStatus <= 2);
-  check(endsWith(outcome.console, kPrompt));
+  const bool terminal = (faults & kNoTerminal) == 0;
+  checkEnd(outcome.console, terminal);
   checkFatalCodes(outcome.console);
 
   // The source and the table are never written.
@@ -302,8 +322,7 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
       tableReadable && !(faults & kSourceRefused) && line.arguments.size() >= 2;
   if (cleanStart && !refusal.empty()) {
     check(outcome.exitStatus == 1);
-    check(endsWith(outcome.console, refusal + "\n" + std::string(kAborted) + "\n" +
-                                        std::string(kPrompt)));
+    check(endsWith(outcome.console, refusedEnd(refusal, terminal)));
     check(namesIn(files, watched) == before);
   }
 
@@ -440,9 +459,10 @@ void runOnDisk(const std::uint8_t* data, std::size_t size) {
                              : std::map<std::string, std::string>();
 
   PosixFileSystem files;
-  MemoryConsoleDevice console((faults & kInteractiveConsole) != 0);
+  const bool terminal = (faults & kNoTerminal) == 0;
+  MemoryConsoleDevice console(terminal);
   FixedClock clock = (faults & kClockFails) ? FixedClock(std::nullopt) : FixedClock();
-  EndedKeyInput keys;
+  EndedKeyInput keys(terminal);
   const int status = runConversion(Platform{files, console, clock, keys, line.arguments});
   const auto after = folderContents(folder);
   const auto subAfter = line.extra == CommandLine::Extra::kSubFolder
@@ -452,7 +472,7 @@ void runOnDisk(const std::uint8_t* data, std::size_t size) {
   fs::remove_all(folder);
 
   check(status >= 0 && status <= 2);
-  check(endsWith(console.text, kPrompt));
+  checkEnd(console.text, terminal);
   checkFatalCodes(console.text);
   // Nothing changes but the run's target and report; no temporary is left.
   auto isOutput = [&](const std::string& name) {
@@ -471,8 +491,7 @@ void runOnDisk(const std::uint8_t* data, std::size_t size) {
                           line.arguments.size() >= 2;
   if (cleanStart && !refusal.empty()) {
     check(status == 1);
-    check(endsWith(console.text, refusal + "\n" + std::string(kAborted) + "\n" +
-                                     std::string(kPrompt)));
+    check(endsWith(console.text, refusedEnd(refusal, terminal)));
     check(after == before);
   }
   if (status == 0 && !line.target.empty() && line.extra != CommandLine::Extra::kSubFolder) {

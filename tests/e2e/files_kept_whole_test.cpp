@@ -46,7 +46,8 @@ std::string fatalBeforeTheNames(int checkpoint, int code) {
   return text::banner() + text::fatalEnd(checkpoint, code);
 }
 
-// A run that shows `progress` for the lines before one too long to hold.
+// A run that shows `progress` for the lines before one too long to hold (none when its output
+// is not a terminal).
 std::string lineTooLong(std::string_view source, std::string_view target,
                         std::string_view report, std::string_view progress) {
   return text::banner() + text::runStart(source, target, report) + std::string(progress) +
@@ -54,8 +55,8 @@ std::string lineTooLong(std::string_view source, std::string_view target,
          text::abortEnd();
 }
 
-// The end of a run that finished.
-std::string doneEnd() { return "=done=\n" + text::prompt(); }
+// The end of a run that finished, its output not a terminal.
+std::string doneEnd() { return text::done(); }
 
 }  // namespace console
 
@@ -115,11 +116,11 @@ void expectSameContents(const std::map<std::string, std::string>& before,
 /// The program with its table, and a folder of inputs with the two-line source.
 struct Stage {
   Stage() {
-    program.writeFile("NEC100.DAT", kTable);
+    program.writeTable(kTable);
     writeBytes(inputs.path() / "SOURCE.BA", kSource);
   }
   std::string in(std::string_view name) const { return (inputs.path() / name).string(); }
-  std::string table() const { return program.path("NEC100.DAT").string(); }
+  std::string table() const { return program.tablePath().string(); }
   std::string source() const { return in("SOURCE.BA"); }
   void write(std::string_view name, std::string_view bytes) const {
     writeBytes(inputs.path() / name, bytes);
@@ -133,13 +134,12 @@ struct Stage {
 // table's bytes by hash, and both folders as they were.
 void expectRefusal(const Stage& stage, const std::vector<std::string>& arguments,
                    const std::string& expectedConsole, const RunOptions& options = {}) {
-  const bool tablePresent = stage.program.exists("NEC100.DAT");
-  const std::uint64_t tableHash =
-      tablePresent ? hashOf(stage.program.readFile("NEC100.DAT")) : 0;
+  const bool tablePresent = fs::exists(stage.table());
+  const std::uint64_t tableHash = tablePresent ? hashOf(testing::readFileBytes(stage.table())) : 0;
   const auto inputsBefore = contentsOf(stage.inputs.path());
   runAndCheck(stage.program, arguments, {expectedConsole, 1, {}}, options);
   if (tablePresent) {
-    EXPECT_EQ(hashOf(stage.program.readFile("NEC100.DAT")), tableHash) << "the table changed";
+    EXPECT_EQ(hashOf(testing::readFileBytes(stage.table())), tableHash) << "the table changed";
   }
   expectSameContents(inputsBefore, contentsOf(stage.inputs.path()));
 }
@@ -162,7 +162,7 @@ TEST(FilesKeptWhole, TheTableIsNeverAnOutput) {
        }},
       {"target reaches the table through a folder and ..",
        [](const Stage& s) {
-         const std::string name = s.in("../") + s.program.dir().filename().string() +
+         const std::string name = s.in("../") + s.program.programDir().filename().string() +
                                   "/./NEC100.DAT";
          return std::pair{std::vector{s.source(), name}, console::refused(kTargetIsTable, name)};
        }},
@@ -223,7 +223,8 @@ TEST(FilesKeptWhole, TheTableIsNeverAnOutput) {
     const Stage stage;
     auto [arguments, expected] = row.prepare(stage);
     // Started in the program's folder, where NEC100.DAT names the table.
-    expectRefusal(stage, arguments, expected, {.workingDirectory = stage.program.dir().string()});
+    expectRefusal(stage, arguments, expected,
+                  {.workingDirectory = stage.program.programDir().string()});
   }
 }
 
@@ -259,9 +260,9 @@ TEST(FilesKeptWhole, NamesThatCannotBeFilesAreRefused) {
     row.prepare(stage);
     const std::string target = row.target.empty() ? "" : stage.in(row.target);
     const std::string refused = row.refusedName.empty() ? "" : stage.in(row.refusedName);
-    // Started in the program's folder, where the report ".RPT" of an empty name would go.
+    // Started in the inputs' folder, where the report ".RPT" of an empty name would go.
     expectRefusal(stage, {stage.source(), target}, console::refused(kInvalid, refused),
-                  {.workingDirectory = stage.program.dir().string()});
+                  {.workingDirectory = stage.inputs.path().string()});
   }
 }
 
@@ -293,9 +294,9 @@ TEST(FilesKeptWhole, TwoRunsOnOneTargetLeaveOneWholeConversion) {
   }
   const auto before = contentsOf(stage.inputs.path());
 
-  RunningProgram first(stage.program.path(Sandbox::kProgramName).string(),
+  RunningProgram first(stage.program.programPath().string(),
                        {stage.in("A.BA"), target});
-  RunningProgram second(stage.program.path(Sandbox::kProgramName).string(),
+  RunningProgram second(stage.program.programPath().string(),
                         {stage.in("B.BA"), target});
   const ProgramRun runs[] = {first.finish(), second.finish()};
   for (const ProgramRun& run : runs) {
@@ -356,7 +357,7 @@ TEST(FilesKeptWhole, AnEndlessLineEndsTheRunAsNotBasic) {
   const Row rows[] = {
       {"/dev/zero as the source", "", "", ""},
       {"a regular file with a line of 17 MiB",
-       "10 CLS\r\n20 PRINT@0,\"A\"\r\n" + longLine + "\r\n40 END\r\n", "\r10\r20",
+       "10 CLS\r\n20 PRINT@0,\"A\"\r\n" + longLine + "\r\n40 END\r\n", "",
        "10 CLS\r\n20 LOCATE0,0:PRINT\"A\"\r\n"},
   };
   for (const Row& row : rows) {
@@ -492,7 +493,7 @@ TEST(FilesKeptWhole, AKilledRunLeavesTheOldFiles) {
     ASSERT_EQ(::mkfifo(stage.source().c_str(), 0600), 0);
     const auto before = contentsOf(stage.inputs.path());
 
-    RunningProgram program(stage.program.path(Sandbox::kProgramName).string(),
+    RunningProgram program(stage.program.programPath().string(),
                            {stage.source(), stage.in("T.BA")});
     int writer = -1;
     for (int tries = 0; writer < 0 && tries < 1000; ++tries) {
