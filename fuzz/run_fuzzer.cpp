@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -170,6 +171,22 @@ std::vector<std::string_view> sourceLines(std::string_view data) {
     if (pos < data.size() && data[pos] == partner) ++pos;
   }
   return lines;
+}
+
+// What the converted line of a source line begins with: the blanks and tabs in front of its
+// number go; the number (1 to 5 digits) and the blank after it, if there is one, stay; an
+// empty line gives one blank.
+std::string_view convertedHead(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  line.remove_prefix(first == std::string_view::npos ? line.size() : first);
+  if (line.empty()) return " ";
+  const std::size_t digits = std::min(line.find_first_not_of("0123456789"), line.size());
+  check(digits >= 1 && digits <= 5);
+  return line.substr(0, digits + (digits < line.size() && line[digits] == ' '));
+}
+
+bool readAsTokenized(std::string_view report) {
+  return report.find("\r\nRead as a tokenized Model 100 program.\r\n") != std::string_view::npos;
 }
 
 // The complete lines of a written file; a cut last line (a full disk) is left out.
@@ -336,6 +353,11 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
 
   const std::optional<std::string> target =
       line.target.empty() ? std::nullopt : files.contents(line.target);
+  // A program as the machine stores it is listed before it is converted: its lines are not
+  // the lines of its bytes.
+  const std::optional<std::string> report =
+      line.report.empty() ? std::nullopt : files.contents(line.report);
+  if (report && readAsTokenized(*report)) return;
   const bool endless = files.exists(line.sourceName) && files.find(line.sourceName)->repeats > 1;
   if (endless) {
     // One line, too long to hold: never converted, whatever else went wrong.
@@ -351,19 +373,15 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
   if (outcome.exitStatus == 0 && !line.target.empty()) {
     check(target.has_value());
     check(completeLines(*target).size() == lines.size());
-    const std::optional<std::string> report = files.contents(line.report);
     check(report && (endsWith(*report, "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n") ||
                      endsWith(*report, "VORSET.CO\r\n") || endsWith(*report, "ZELTRA.CO\r\n")));
   }
   if (target && *target != oldTarget) {
-    // Each line written begins with its source line's number text and blank.
     const std::vector<std::string_view> written = completeLines(*target);
     check(written.size() <= lines.size());
     if (!(faults & kTargetCapacity)) check(target->empty() || endsWith(*target, "\r\n"));
     for (std::size_t i = 0; i < written.size(); ++i) {
-      const std::size_t blank = lines[i].find(' ');
-      const std::string_view head =
-          lines[i].empty() ? std::string_view(" ") : lines[i].substr(0, blank + 1);
+      const std::string_view head = convertedHead(lines[i]);
       check(written[i].substr(0, head.size()) == head);
     }
   }
@@ -494,7 +512,8 @@ void runOnDisk(const std::uint8_t* data, std::size_t size) {
     check(endsWith(console.text, refusedEnd(refusal, terminal)));
     check(after == before);
   }
-  if (status == 0 && !line.target.empty() && line.extra != CommandLine::Extra::kSubFolder) {
+  if (status == 0 && !line.target.empty() && line.extra != CommandLine::Extra::kSubFolder &&
+      !readAsTokenized(after.at(line.report))) {
     check(completeLines(after.at(line.target)).size() == sourceLines(listing).size());
   }
 }
