@@ -87,6 +87,7 @@ struct CommandLine {
   enum class Extra { kNone, kDirectory, kBrokenTarget, kBrokenReport, kReportOnTable, kSubFolder };
   Extra extra = Extra::kNone;
   std::string refusal = {};  // the whole refusal line
+  bool answeredAtOnce = false;  // --help or --version: no table, no prompt, status 0
 };
 
 const CommandLine kCommandLines[] = {
@@ -125,6 +126,9 @@ const CommandLine kCommandLines[] = {
      "Invalid filename: NODIR/T.BA"},
     {{"SOURCE.BA", "SUB.D/T.BA"}, "SOURCE.BA", "SUB.D/T.BA", "SUB.D/T.RPT",
      CommandLine::Extra::kSubFolder},
+    {{"--help"}, "SOURCE.BA", "", "", CommandLine::Extra::kNone, "", true},
+    {{"-h"}, "SOURCE.BA", "", "", CommandLine::Extra::kNone, "", true},
+    {{"--version"}, "SOURCE.BA", "", "", CommandLine::Extra::kNone, "", true},
 };
 
 void check(bool holds) {
@@ -137,14 +141,13 @@ bool endsWith(std::string_view text, std::string_view tail) {
 
 constexpr std::string_view kPrompt = "Press enter to continue";
 
-// How every run's console ends: the closing prompt at a terminal, and nothing of it in a
-// script.
+// How every run's console ends: with the closing prompt at a terminal, and in a script with
+// a line end (a rejected line shown on the console may hold the prompt's words).
 void checkEnd(std::string_view console, bool terminal) {
   if (terminal) {
-    check(console.size() >= kPrompt.size() &&
-          console.substr(console.size() - kPrompt.size()) == kPrompt);
+    check(endsWith(console, kPrompt));
   } else {
-    check(console.find(kPrompt) == std::string_view::npos);
+    check(endsWith(console, "\n") && !endsWith(console, kPrompt));
   }
 }
 
@@ -317,8 +320,9 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
 
   // Every run ends through the common end, with a status that tells how.
   check(outcome.exitStatus >= 0 && outcome.exitStatus <= 2);
-  const bool terminal = (faults & kNoTerminal) == 0;
+  const bool terminal = (faults & kNoTerminal) == 0 && !line.answeredAtOnce;
   checkEnd(outcome.console, terminal);
+  if (line.answeredAtOnce) check(outcome.exitStatus == 0);
   checkFatalCodes(outcome.console);
 
   // The source and the table are never written.
@@ -481,6 +485,7 @@ void runOnDisk(const std::uint8_t* data, std::size_t size) {
   MemoryConsoleDevice console(terminal);
   FixedClock clock = (faults & kClockFails) ? FixedClock(std::nullopt) : FixedClock();
   EndedKeyInput keys(terminal);
+  const bool prompted = terminal && !line.answeredAtOnce;
   const int status = runConversion(Platform{files, console, clock, keys, line.arguments});
   const auto after = folderContents(folder);
   const auto subAfter = line.extra == CommandLine::Extra::kSubFolder
@@ -490,7 +495,8 @@ void runOnDisk(const std::uint8_t* data, std::size_t size) {
   fs::remove_all(folder);
 
   check(status >= 0 && status <= 2);
-  checkEnd(console.text, terminal);
+  checkEnd(console.text, prompted);
+  if (line.answeredAtOnce) check(status == 0);
   checkFatalCodes(console.text);
   // Nothing changes but the run's target and report; no temporary is left.
   auto isOutput = [&](const std::string& name) {

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 
-constexpr int kCommandLines = 21;
+constexpr int kCommandLines = 24;
 const std::string kTable = "; table\r\n61000,62500,x\r\n100,200,y\r\n";
 
 std::string input(int line, bool onDisk, std::uint16_t faults, std::uint16_t capacity,
