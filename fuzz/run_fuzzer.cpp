@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/tokenized_program.h"
 #include "primitives/fault.h"
 #include "primitives/posix_platform.h"
 #include "run/run.h"
@@ -188,8 +189,10 @@ std::string_view convertedHead(std::string_view line) {
   return line.substr(0, digits + (digits < line.size() && line[digits] == ' '));
 }
 
-bool readAsTokenized(std::string_view report) {
-  return report.find("\r\nRead as a tokenized Model 100 program.\r\n") != std::string_view::npos;
+// A program as the machine stores it is listed before it is converted: its lines are not the
+// lines of its bytes. The report may be cut before it says so, so the bytes tell.
+bool readAsTokenized(std::string_view listing) {
+  return listTokenizedProgram(listing.substr(0, kLargestTokenizedProgram + 1)).has_value();
 }
 
 // The complete lines of a written file; a cut last line (a full disk) is left out.
@@ -357,11 +360,9 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
 
   const std::optional<std::string> target =
       line.target.empty() ? std::nullopt : files.contents(line.target);
-  // A program as the machine stores it is listed before it is converted: its lines are not
-  // the lines of its bytes.
   const std::optional<std::string> report =
       line.report.empty() ? std::nullopt : files.contents(line.report);
-  if (report && readAsTokenized(*report)) return;
+  if (readAsTokenized(listing)) return;
   const bool endless = files.exists(line.sourceName) && files.find(line.sourceName)->repeats > 1;
   if (endless) {
     // One line, too long to hold: never converted, whatever else went wrong.
@@ -519,7 +520,7 @@ void runOnDisk(const std::uint8_t* data, std::size_t size) {
     check(after == before);
   }
   if (status == 0 && !line.target.empty() && line.extra != CommandLine::Extra::kSubFolder &&
-      !readAsTokenized(after.at(line.report))) {
+      !readAsTokenized(listing)) {
     check(completeLines(after.at(line.target)).size() == sourceLines(listing).size());
   }
 }
