@@ -54,19 +54,18 @@ enum class ReadableKinds {
 
 /// What a name stands for on the file system, links followed.
 enum class NameKind {
-  kMissing,      // nothing of that name (a link that leads nowhere is kBrokenLink)
+  kMissing,  // nothing of that name (a link that leads nowhere is kBrokenLink)
   kRegularFile,
   kDirectory,
-  kBrokenLink,   // a symbolic link whose target does not exist or cannot be reached
-  kOther,        // a device, a pipe, a socket
+  kBrokenLink,  // a symbolic link whose target does not exist or cannot be reached
+  kOther,       // a device, a pipe, a socket
 };
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
   /// Faults 53, 68, 70, 75, 76 as the failure demands.
-  virtual std::unique_ptr<InputStream> openRead(const std::string& name,
-                                                ReadableKinds kinds) = 0;
+  virtual std::unique_ptr<InputStream> openRead(const std::string& name, ReadableKinds kinds) = 0;
   /// Opens the file for writing from its start; faults as for reading, but a missing file is
   /// no failure. Until the output is closed, the file under the name may keep its old bytes.
   virtual std::unique_ptr<OutputStream> openWrite(const std::string& name) = 0;
@@ -79,6 +78,12 @@ class FileSystem {
   /// text alone: no link is resolved.
   virtual std::string lexicalPath(const std::string& name) = 0;
   virtual NameKind nameKind(const std::string& name) = 0;
+  /// True when names in `directory` that differ only in letter case name one file, as on
+  /// FAT, exFAT and some network shares.
+  virtual bool foldsCase(const std::string& directory) {
+    static_cast<void>(directory);
+    return false;
+  }
 };
 
 /// Where console bytes go (standard output in the real program).

@@ -256,7 +256,7 @@ int openFaultCode(int error, const std::string& name) {
 }
 
 std::unique_ptr<InputStream> PosixFileSystem::openRead(const std::string& name,
-                                                      ReadableKinds kinds) {
+                                                       ReadableKinds kinds) {
   const bool regularOnly = kinds == ReadableKinds::kRegularOnly;
   // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
   const int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0);
@@ -380,6 +380,36 @@ NameKind PosixFileSystem::nameKind(const std::string& name) {
   }
   if (::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return NameKind::kBrokenLink;
   return NameKind::kMissing;
+}
+
+bool PosixFileSystem::foldsCase(const std::string& directory) {
+  auto withCase = [](std::string text, bool upper) {
+    for (char& c : text) {
+      if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+  };
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::string base = baseOf(temporaryNameFor(directory + "/rivlet-case", attempt));
+    const std::string lower = directory + "/" + withCase(base, false);
+    const std::string upper = directory + "/" + withCase(base, true);
+    const int fd = ::open(lower.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST || errno == EINTR) continue;
+      return false;
+    }
+    const int slot = rememberTemporary(lower);
+    ::close(fd);
+    struct stat made {};
+    struct stat other {};
+    const bool same = ::stat(lower.c_str(), &made) == 0 && ::stat(upper.c_str(), &other) == 0 &&
+                      made.st_dev == other.st_dev && made.st_ino == other.st_ino;
+    ::unlink(lower.c_str());
+    forgetTemporary(slot);
+    return same;
+  }
+  return false;
 }
 
 PosixConsoleDevice::PosixConsoleDevice() : interactive_(::isatty(STDOUT_FILENO) == 1) {}

@@ -1,5 +1,6 @@
 #include "run/run.h"
 
+#include <algorithm>
 #include <new>
 
 #include "analysis/line_intake.h"
@@ -40,6 +41,22 @@ void openResumable(ConversionRun& run, Open open) {
   throw ConversionAbort();
 }
 
+// Two names of which neither exists yet: the same path, or, in a folder that ignores case, the
+// same path but for letter case (a new target «B.rpt» is its own report «B.RPT» there, and the
+// report, renamed last, would take its place).
+bool sameNewFile(FileSystem& fs, const Text& one, const Text& other) {
+  const std::string a = fs.absolutePath(one);
+  const std::string b = fs.absolutePath(other);
+  if (a == b) return true;
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  if (a.size() != b.size() || !std::equal(a.begin(), a.end(), b.begin(),
+                                          [&](char x, char y) { return upper(x) == upper(y); })) {
+    return false;
+  }
+  const auto slash = a.rfind('/');
+  return fs.foldsCase(slash == 0 || slash == std::string::npos ? "/" : a.substr(0, slash));
+}
+
 // A command line that would destroy the source or mix the report into the target is refused
 // before anything is created or emptied.
 void refuseOverlappingFiles(ConversionRun& run) {
@@ -49,9 +66,8 @@ void refuseOverlappingFiles(ConversionRun& run) {
   const auto report = fs.identify(run.reportName);
   if (source && target && *source == *target) refuse(run, kTargetIsSource, run.targetName);
   if (source && report && *source == *report) refuse(run, kReportIsSource, run.reportName);
-  const bool sameReport = target
-                              ? (report && *report == *target)
-                              : fs.absolutePath(run.reportName) == fs.absolutePath(run.targetName);
+  const bool sameReport =
+      target ? (report && *report == *target) : sameNewFile(fs, run.reportName, run.targetName);
   if (sameReport) refuse(run, kReportIsTarget, run.reportName);
 }
 
@@ -77,8 +93,7 @@ void refuseOutputsOnTheTable(ConversionRun& run) {
 void refuseNamesThatCannotBeFiles(ConversionRun& run) {
   FileSystem& fs = run.platform.fileSystem;
   const NameKind target = fs.nameKind(run.targetName);
-  if (run.targetName.empty() || target == NameKind::kDirectory ||
-      target == NameKind::kBrokenLink) {
+  if (run.targetName.empty() || target == NameKind::kDirectory || target == NameKind::kBrokenLink) {
     refuse(run, kInvalidFilename, run.targetName);
   }
   if (fs.nameKind(run.reportName) == NameKind::kBrokenLink) {

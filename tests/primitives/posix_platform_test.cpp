@@ -304,6 +304,15 @@ TEST_F(PosixPlatformTest, LexicalPathResolvesNoLink) {
   EXPECT_EQ(system_.lexicalPath("/a/../b"), "/b");
 }
 
+// Linux file systems keep case apart; the probe that asks leaves nothing behind, and a folder
+// that cannot be written to is taken as keeping case apart.
+TEST_F(PosixPlatformTest, FoldsCaseAsksTheFolderAndLeavesNothing) {
+  EXPECT_FALSE(system_.foldsCase(realDir_));
+  EXPECT_FALSE(system_.foldsCase("."));
+  EXPECT_TRUE(fs::is_empty(dir_));
+  EXPECT_FALSE(system_.foldsCase(realDir_ + "/missing"));
+}
+
 TEST_F(PosixPlatformTest, IdentifyTellsTheSameFileByAnyName) {
   writeFile("FILE", "x");
   writeFile("OTHER", "x");

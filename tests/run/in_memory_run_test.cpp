@@ -42,6 +42,32 @@ TEST(InMemoryRun, ConvertsTheWorkedExample) {
                                "\r\n- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n");
 }
 
+// A new target «B.rpt» is its own report «B.RPT» in a folder that ignores case: refused before
+// anything is made, as when both names are the same. Elsewhere they are two files.
+TEST(InMemoryRun, ANewTargetThatIsItsReportBeyondLetterCaseIsRefusedWhereCaseIsFolded) {
+  for (const bool folding : {true, false}) {
+    SCOPED_TRACE(folding ? "a folder that ignores case" : "a folder that keeps case apart");
+    MemoryFileSystem files;
+    files.foldingCase = folding;
+    files.add("SOURCE.BA", "10 CLS\r\n");
+    files.add("NEC100.DAT", kTable);
+    const auto outcome = runInMemory(files, {"SOURCE.BA", "B.rpt"});
+    if (folding) {
+      EXPECT_EQ(outcome.exitStatus, 1);
+      EXPECT_EQ(outcome.console, kBanner +
+                                     "Report and target are the same file: B.RPT\n"
+                                     "<conversion aborted>\n" +
+                                     kPrompt);
+      EXPECT_FALSE(files.exists("B.rpt"));
+      EXPECT_FALSE(files.exists("B.RPT"));
+    } else {
+      EXPECT_EQ(outcome.exitStatus, 0);
+      EXPECT_EQ(files.contents("B.rpt"), "10 CLS\r\n");
+      EXPECT_TRUE(files.exists("B.RPT"));
+    }
+  }
+}
+
 // A full disk under the target shows before the summary, as it would without the buffer.
 TEST(InMemoryRun, FullTargetEndsTheRunBeforeTheSummary) {
   MemoryFileSystem files;

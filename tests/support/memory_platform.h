@@ -14,9 +14,9 @@ namespace rivlet {
 struct MemoryFile {
   std::string data;
   bool directory = false;
-  bool brokenLink = false;  // a symbolic link that leads nowhere
-  bool special = false;     // a device or a pipe: not a regular file
-  int openReadFault = 0;   // when not 0, opening for reading raises this code
+  bool brokenLink = false;    // a symbolic link that leads nowhere
+  bool special = false;       // a device or a pipe: not a regular file
+  int openReadFault = 0;      // when not 0, opening for reading raises this code
   int openReadFaultFrom = 1;  // the first opening for reading (counted from 1) that raises it
   int readOpenings = 0;
   /// A device that gives its data this many times over, as /dev/zero gives zeros.
@@ -50,6 +50,9 @@ class MemoryFileSystem final : public FileSystem {
   std::string absolutePath(const std::string& name) override;
   std::string lexicalPath(const std::string& name) override { return absolutePath(name); }
   NameKind nameKind(const std::string& name) override;
+  bool foldsCase(const std::string&) override { return foldingCase; }
+  /// What `foldsCase` answers for every folder (the names themselves stay apart).
+  bool foldingCase = false;
 
  private:
   struct Entry {
