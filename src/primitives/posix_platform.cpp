@@ -288,6 +288,16 @@ std::unique_ptr<OutputStream> openInPlace(const std::string& name) {
   return std::make_unique<FdOutput>(fd);
 }
 
+bool mayNotReplace(const std::string& file, const struct stat& info) {
+  struct stat folder {};
+  if (::stat(parentOf(file).c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) {
+    return false;
+  }
+  const uid_t me = ::geteuid();
+  // The superuser may rename anything.
+  return me != 0 && info.st_uid != me && folder.st_uid != me;
+}
+
 // The file a name leads to, links followed, so that a link keeps pointing at the replaced file.
 std::string linkedFile(const std::string& name) {
   char* resolved = ::realpath(name.c_str(), nullptr);
@@ -311,6 +321,10 @@ std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name
     const int probe = ::open(destination.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (probe < 0) throw Fault(openFaultCode(errno, name));
     ::close(probe);
+    // A file the user may write but not replace is written where it is, as before outputs
+    // were replaced: in a sticky folder (/tmp) only the owner of the file or of the folder
+    // may rename over it.
+    if (mayNotReplace(destination, old)) return openInPlace(name);
   } else {
     struct stat link {};
     if (name.empty() || ::lstat(name.c_str(), &link) == 0 || errno != ENOENT) {
@@ -328,6 +342,8 @@ std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if ((errno == EEXIST || errno == EINTR) && attempt < 100) continue;
+      // A folder that takes no new file: an old file the user may write is written in place.
+      if (exists && (errno == EACCES || errno == EPERM)) return openInPlace(name);
       throw Fault(openFaultCode(errno, name));
     }
     if (exists) {
