@@ -95,6 +95,26 @@ struct TemporarySlot {
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler reads the flags");
 TemporarySlot temporarySlots[8];
 
+// Holds back SIGINT, SIGTERM and SIGHUP while a temporary is made and remembered, so that a
+// signal cannot leave one behind that its handler does not know of.
+class TerminationHeld {
+ public:
+  TerminationHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    sigaddset(&held, SIGHUP);
+    ::sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~TerminationHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  TerminationHeld(const TerminationHeld&) = delete;
+  TerminationHeld& operator=(const TerminationHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 int rememberTemporary(const std::string& path) {
   if (path.size() >= PATH_MAX) return -1;
   for (int slot = 0; slot < static_cast<int>(std::size(temporarySlots)); ++slot) {
@@ -339,6 +359,7 @@ std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name
   }
   for (unsigned attempt = 0;; ++attempt) {
     std::string temporary = temporaryNameFor(destination, attempt);
+    const TerminationHeld held;
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if ((errno == EEXIST || errno == EINTR) && attempt < 100) continue;
@@ -410,6 +431,7 @@ bool PosixFileSystem::foldsCase(const std::string& directory) {
     const std::string base = baseOf(temporaryNameFor(directory + "/rivlet-case", attempt));
     const std::string lower = directory + "/" + withCase(base, false);
     const std::string upper = directory + "/" + withCase(base, true);
+    const TerminationHeld held;
     const int fd = ::open(lower.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST || errno == EINTR) continue;
