@@ -33,6 +33,7 @@
 #include "analysis/line_keywords.h"
 #include "analysis/statement_dispatch.h"
 #include "analysis/tokenized_program.h"
+#include "listing_oracle.h"
 #include "primitives/fault.h"
 #include "primitives/number.h"
 #include "primitives/text.h"
@@ -46,47 +47,23 @@
 namespace rivlet {
 namespace {
 
+using fuzz_oracle::check;
+using fuzz_oracle::convertedHead;
+using fuzz_oracle::endsWith;
+using fuzz_oracle::sourceLines;
+
 constexpr std::size_t kLargestInput = 64 * 1024;
 constexpr unsigned char kPrimitivesBit = 0x01;
 constexpr unsigned char kTableBit = 0x02;
 constexpr unsigned char kWidePositionsBit = 0x04;
 
-constexpr char kCR = '\r';
 constexpr char kLF = '\n';
-constexpr char kEndOfData = '\x1a';
 
 constexpr std::string_view kPrompt = "Press enter to continue";
 constexpr std::string_view kRuleEnd = "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";
 constexpr std::string_view kVorsetEnd = "VORSET.CO\r\n";
 constexpr std::string_view kZeltraEnd = "ZELTRA.CO\r\n";
 constexpr std::string_view kFatalLabel = "**FATAL INTERNAL ERROR: ";
-
-void check(bool holds) {
-  if (!holds) __builtin_trap();
-}
-
-bool endsWith(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-// The lines of a listing as the converter reads them: up to CR, LF, CR LF or LF CR; a 0x1A
-// ends the data; a last line without a line end counts.
-std::vector<std::string_view> sourceLines(std::string_view data) {
-  std::vector<std::string_view> lines;
-  std::size_t pos = 0;
-  while (pos < data.size() && data[pos] != kEndOfData) {
-    const std::size_t start = pos;
-    while (pos < data.size() && data[pos] != kCR && data[pos] != kLF && data[pos] != kEndOfData) {
-      ++pos;
-    }
-    lines.push_back(data.substr(start, pos - start));
-    if (pos == data.size() || data[pos] == kEndOfData) break;
-    const char partner = data[pos] == kCR ? kLF : kCR;
-    ++pos;
-    if (pos < data.size() && data[pos] == partner) ++pos;
-  }
-  return lines;
-}
 
 // The lines of a written file: each ends with CR LF. A trailing piece without one breaks the
 // invariant that every written line is complete.
@@ -221,16 +198,7 @@ void convertListing(unsigned char mode, std::string_view payload) {
     check(converted.size() <= lines.size());
     if (outcome.exitStatus == 0) check(converted.size() == lines.size());
     for (std::size_t i = 0; i < converted.size(); ++i) {
-      std::string_view line = lines[i];
-      // Blanks and tabs in front of the number go; a line of nothing else is an empty line.
-      const std::size_t first = line.find_first_not_of(" \t");
-      line.remove_prefix(first == std::string_view::npos ? line.size() : first);
-      // A line that reaches the target is empty, or begins with 1 to 5 digits, which the
-      // target line begins with too, with the blank after them if there is one.
-      const std::size_t digits = std::min(line.find_first_not_of("0123456789"), line.size());
-      if (!line.empty()) check(digits >= 1 && digits <= 5);
-      const std::size_t headSize = digits + (digits < line.size() && line[digits] == ' ');
-      const std::string_view head = line.empty() ? std::string_view(" ") : line.substr(0, headSize);
+      const std::string_view head = convertedHead(lines[i]);
       check(converted[i].substr(0, head.size()) == head);
     }
   }

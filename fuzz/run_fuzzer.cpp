@@ -39,9 +39,15 @@
 #include "run/run.h"
 #include "support/in_memory_run.h"
 #include "support/memory_platform.h"
+#include "listing_oracle.h"
 
 namespace rivlet {
 namespace {
+
+using fuzz_oracle::check;
+using fuzz_oracle::convertedHead;
+using fuzz_oracle::endsWith;
+using fuzz_oracle::sourceLines;
 
 constexpr std::size_t kLargestInput = std::size_t{1} << 20;
 constexpr std::size_t kHeaderSize = 5;
@@ -132,14 +138,6 @@ const CommandLine kCommandLines[] = {
     {{"--version"}, "SOURCE.BA", "", "", CommandLine::Extra::kNone, "", true},
 };
 
-void check(bool holds) {
-  if (!holds) __builtin_trap();
-}
-
-bool endsWith(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
 constexpr std::string_view kPrompt = "Press enter to continue";
 
 // How every run's console ends: with the closing prompt at a terminal, and in a script with
@@ -157,36 +155,6 @@ std::string refusedEnd(std::string_view refusal, bool terminal) {
   std::string end = std::string(refusal) + "\n<conversion aborted>\n";
   if (terminal) end += "\n" + std::string(kPrompt);
   return end;
-}
-
-// The lines of a listing as the converter reads them.
-std::vector<std::string_view> sourceLines(std::string_view data) {
-  std::vector<std::string_view> lines;
-  std::size_t pos = 0;
-  while (pos < data.size() && data[pos] != '\x1a') {
-    const std::size_t start = pos;
-    while (pos < data.size() && data[pos] != '\r' && data[pos] != '\n' && data[pos] != '\x1a') {
-      ++pos;
-    }
-    lines.push_back(data.substr(start, pos - start));
-    if (pos == data.size() || data[pos] == '\x1a') break;
-    const char partner = data[pos] == '\r' ? '\n' : '\r';
-    ++pos;
-    if (pos < data.size() && data[pos] == partner) ++pos;
-  }
-  return lines;
-}
-
-// What the converted line of a source line begins with: the blanks and tabs in front of its
-// number go; the number (1 to 5 digits) and the blank after it, if there is one, stay; an
-// empty line gives one blank.
-std::string_view convertedHead(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t");
-  line.remove_prefix(first == std::string_view::npos ? line.size() : first);
-  if (line.empty()) return " ";
-  const std::size_t digits = std::min(line.find_first_not_of("0123456789"), line.size());
-  check(digits >= 1 && digits <= 5);
-  return line.substr(0, digits + (digits < line.size() && line[digits] == ' '));
 }
 
 // A program as the machine stores it is listed before it is converted: its lines are not the

@@ -95,16 +95,17 @@ struct TemporarySlot {
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler reads the flags");
 TemporarySlot temporarySlots[8];
 
-// Holds back SIGINT, SIGTERM and SIGHUP while a temporary is made and remembered, so that a
+// The signals that end a run whose temporaries are then removed.
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Holds back the termination signals while a temporary is made and remembered, so that a
 // signal cannot leave one behind that its handler does not know of.
 class TerminationHeld {
  public:
   TerminationHeld() {
     sigset_t held;
     sigemptyset(&held);
-    sigaddset(&held, SIGINT);
-    sigaddset(&held, SIGTERM);
-    sigaddset(&held, SIGHUP);
+    for (const int signal : kTerminationSignals) sigaddset(&held, signal);
     ::sigprocmask(SIG_BLOCK, &held, &previous_);
   }
   ~TerminationHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
@@ -238,6 +239,12 @@ std::string currentDirectory() {
     buffer.resize(buffer.size() * 2);
   }
   return buffer.data();
+}
+
+// The name read from the working directory when it is relative, collapsed on the text alone.
+std::string lexicallyAbsolute(const std::string& name) {
+  return normaliseLexically(!name.empty() && name[0] == '/' ? name
+                                                            : currentDirectory() + "/" + name);
 }
 
 }  // namespace
@@ -397,14 +404,11 @@ std::string PosixFileSystem::absolutePath(const std::string& name) {
     if (base == "..") return normaliseLexically(path + "/..");
     return path == "/" ? "/" + base : path + "/" + base;
   }
-  const std::string absolute =
-      !name.empty() && name[0] == '/' ? name : currentDirectory() + "/" + name;
-  return normaliseLexically(absolute);
+  return lexicallyAbsolute(name);
 }
 
 std::string PosixFileSystem::lexicalPath(const std::string& name) {
-  return normaliseLexically(!name.empty() && name[0] == '/' ? name
-                                                            : currentDirectory() + "/" + name);
+  return lexicallyAbsolute(name);
 }
 
 NameKind PosixFileSystem::nameKind(const std::string& name) {
@@ -420,17 +424,14 @@ NameKind PosixFileSystem::nameKind(const std::string& name) {
 }
 
 bool PosixFileSystem::foldsCase(const std::string& directory) {
-  auto withCase = [](std::string text, bool upper) {
-    for (char& c : text) {
-      if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+  auto withCase = [](std::string text, char (*change)(char)) {
+    for (char& c : text) c = change(c);
     return text;
   };
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     const std::string base = baseOf(temporaryNameFor(directory + "/rivlet-case", attempt));
-    const std::string lower = directory + "/" + withCase(base, false);
-    const std::string upper = directory + "/" + withCase(base, true);
+    const std::string lower = directory + "/" + withCase(base, lowerCase);
+    const std::string upper = directory + "/" + withCase(base, upperCase);
     const TerminationHeld held;
     const int fd = ::open(lower.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -512,7 +513,7 @@ void reserveStandardStreams() {
 void ignoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 void removeTemporariesOnTermination() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : kTerminationSignals) {
     struct sigaction action {};
     // A signal ignored by whoever started the program (nohup) stays ignored.
     if (::sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;

@@ -25,14 +25,21 @@ inline Whole findInUpperCase(std::string_view text, std::string_view pattern) {
   return findInUpperCase(1, text, pattern);
 }
 
+/// The byte with a to z made capitals (`upperCase`) or A to Z made small (`lowerCase`); every
+/// other byte as it is.
+constexpr char upperCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char lowerCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 /// True when `pattern` (without small letters) stands at the 0-based `at` of the upper-case
 /// copy of `text`, without making the copy.
 inline bool standsInUpperCase(std::string_view text, std::size_t at, std::string_view pattern) {
   if (at > text.size() || text.size() - at < pattern.size()) return false;
   for (std::size_t j = 0; j < pattern.size(); ++j) {
-    char c = text[at + j];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != pattern[j]) return false;
+    if (upperCase(text[at + j]) != pattern[j]) return false;
   }
   return true;
 }

@@ -48,9 +48,9 @@ bool sameNewFile(FileSystem& fs, const Text& one, const Text& other) {
   const std::string a = fs.absolutePath(one);
   const std::string b = fs.absolutePath(other);
   if (a == b) return true;
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  if (a.size() != b.size() || !std::equal(a.begin(), a.end(), b.begin(),
-                                          [&](char x, char y) { return upper(x) == upper(y); })) {
+  if (a.size() != b.size() || !std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return upperCase(x) == upperCase(y);
+      })) {
     return false;
   }
   const auto slash = a.rfind('/');

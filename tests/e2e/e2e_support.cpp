@@ -57,6 +57,23 @@ void clearFileFlags(const fs::path& file) {
   ::close(fd);
 }
 
+}  // namespace
+
+bool setImmutable(const fs::path& entry, bool on) {
+  const int fd = ::open(entry.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return done;
+}
+
+namespace {
+
 /// One entry of a sandbox listing: what it is and, for a file or a link, what it holds.
 struct Entry {
   enum class Kind { kFile, kLink, kDirectory, kOther } kind;

@@ -126,6 +126,11 @@ class RunningProgram {
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options = {});
 
+/// Sets or clears the immutable flag of a file or a folder, as `chattr +i` / `-i` does (a
+/// folder so flagged takes no new entry, also from the superuser); false when the system does
+/// not let the test do so.
+bool setImmutable(const std::filesystem::path& entry, bool on);
+
 /// A fresh folder under /tmp, removed with all it holds on destruction. Before removing, it
 /// makes every folder inside writable again and clears the immutable flag that a test may have
 /// set with chattr.
