@@ -7,7 +7,6 @@
 #include "conversions/peek.h"
 #include "conversions/poke.h"
 #include "conversions/print_at.h"
-#include "scan/byte_search.h"
 
 namespace rivlet {
 
@@ -16,12 +15,12 @@ namespace {
 static_assert(
     [] {
       for (const std::string_view end : rules::kPieceEnds) {
-        if (end.empty() || end.size() > 16 || end.front() == rules::kPieceSeparator) return false;
+        if (end.empty() || end.front() == rules::kPieceSeparator) return false;
       }
       return true;
     }(),
-    "a piece end holds 1 to 16 bytes and does not begin with the separator, which ends a piece "
-    "after it");
+    "a piece end holds at least one byte and does not begin with the separator, which ends a "
+    "piece after it");
 
 ConversionResult convert(LineContext& context, rules::Conversion conversion,
                          StatementView statement, std::size_t keywordAt) {
@@ -78,13 +77,13 @@ void searchStatement(LineContext& context, PieceKeywords& keywords) {
 
 std::size_t statementEnd(std::string_view text, std::size_t first) {
   // The first character is always taken, so a piece that opens with THEN or ELSE keeps it.
-  if (text[first] == rules::kPieceSeparator) return first + 1;
-  const std::size_t from = first + 1;
-  const std::size_t end =
-      from + scan::findSeparatorOrWord<rules::kPieceSeparator, rules::kPieceEnds>(
-                 text.data() + from, text.size() - from);
-  if (end == text.size()) return end;
-  return text[end] == rules::kPieceSeparator ? end + 1 : end;
+  for (std::size_t i = first + 1; i < text.size(); ++i) {
+    if (text[i - 1] == rules::kPieceSeparator) return i;
+    for (const std::string_view end : rules::kPieceEnds) {
+      if (text.substr(i).starts_with(end)) return i;
+    }
+  }
+  return text.size();
 }
 
 void dispatchStatement(LineContext& context, StatementView piece, const PieceKeywords& keywords) {
