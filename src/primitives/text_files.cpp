@@ -202,7 +202,7 @@ void gather(std::string& line, const char* begin, const char* end) {
 
 }  // namespace
 
-bool TextFiles::readLineViewOtherwise(int number, std::string_view& result) {
+bool TextFiles::readLineViewIfAny(int number, std::string_view& result) {
   OpenFile& file = readable(number);
   if (file.atEnd()) return false;
   const char* begin = file.buffer.data() + file.position;

@@ -49,24 +49,7 @@ class TextFiles {
   /// included) or its closing: most lines lie whole in the read buffer and are never copied.
   std::string_view readLineView(int number);
   /// `atEnd`, then, when a line is left, `readLineView` of it into `line`: true when one was.
-  bool readLineViewIfAny(int number, std::string_view& line) {
-    // The usual line, which lies in the buffer with the byte after its line end, inline.
-    if (number >= 1 && number <= kHighestNumber && reading_[number] != nullptr) {
-      ReadState& file = *reading_[number];
-      if (!file.dataEnded && file.position < file.filled) {
-        const char* const begin = file.buffer.data() + file.position;
-        const char* const end = file.buffer.data() + file.filled;
-        const char* const stop = file.buffer.data() + file.lineEnd();
-        if (*begin != kEndOfData && end - stop >= 2 && *stop != kEndOfData) {
-          const char partner = *stop == kCR ? kLF : kCR;
-          file.position += static_cast<std::size_t>(stop - begin) + 1 + (stop[1] == partner);
-          line = {begin, static_cast<std::size_t>(stop - begin)};
-          return true;
-        }
-      }
-    }
-    return readLineViewOtherwise(number, line);
-  }
+  bool readLineViewIfAny(int number, std::string_view& line);
   /// The first bytes of a file open for reading, as stored, before any line is read from it:
   /// `size` of them (at most `kReadChunk`), fewer only when the file holds fewer. Lines are
   /// then read from its first byte, as without the look.
@@ -155,7 +138,6 @@ class TextFiles {
     bool failed = false;
   };
   struct OpenFile;
-  bool readLineViewOtherwise(int number, std::string_view& line);
   void writeLineOtherwise(int number, std::string_view text);
   OpenFile& writable(int number);
   OpenFile& readable(int number);
