@@ -286,23 +286,6 @@ void TextFiles::writeLineOtherwise(int number, std::string_view text) {
 }
 
 void TextFiles::writeLineOfParts(int number, std::initializer_list<std::string_view> parts) {
-  OpenFile& file = writable(number);
-  std::size_t total = 2;
-  for (const std::string_view part : parts) total += part.size();
-  if (!file.failed && file.pendingSize + total <= kWriteChunk) {
-    // All of it fits behind what is buffered: nothing is handed over on the way, so one copy
-    // of each part does what writing them one by one would.
-    char* to = file.pending.get() + file.pendingSize;
-    for (const std::string_view part : parts) {
-      if (!part.empty()) std::memcpy(to, part.data(), part.size());
-      to += part.size();
-    }
-    to[0] = kCR;
-    to[1] = kLF;
-    file.pendingSize += total;
-    file.column = 1;
-    return;
-  }
   const std::string_view* last = parts.end() - 1;
   for (const std::string_view* part = parts.begin(); part != last; ++part) {
     writeText(number, *part);

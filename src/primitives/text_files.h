@@ -92,8 +92,7 @@ class TextFiles {
     }
     writeLineOtherwise(number, text);
   }
-  /// `writeText` of each part but the last, then `writeLine` of the last: the same bytes, the
-  /// same points where the buffer is handed over, the same faults.
+  /// `writeText` of each part but the last, then `writeLine` of the last.
   void writeLineOfParts(int number, std::initializer_list<std::string_view> parts);
 
   /// Writes out what is buffered for the file; fault 75 when that fails (once: a file whose
