@@ -6,9 +6,6 @@ namespace rivlet {
 
 namespace {
 
-// Up to seven digits are their whole number exactly, as `parseNumber` of them gives.
-constexpr std::size_t kExactDigits = 7;
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -35,8 +32,7 @@ TranslationOutcome translateAddresses(StatementView statement, AddressTable& tab
     const std::size_t start = i;
     while (i < text.size() && ownDigit(i)) ++i;
     const std::string_view run = text.substr(start, i - start);
-    const Number value =
-        run.size() <= kExactDigits ? static_cast<Number>(digitRunValue(run)) : parseNumber(run);
+    const Number value = parseNumber(run);
     outcome.lookedUp = true;
     const AddressAnswer answer = table.lookupAddress(value);
     if (!answer.found()) continue;

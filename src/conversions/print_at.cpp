@@ -11,8 +11,6 @@ namespace {
 
 constexpr double kRowLength = 40;
 constexpr int kLastPlainCode = 64;  // "@": every code above it is more than a plain number
-// Up to seven digits are their whole number exactly, as `parseNumber` of them gives.
-constexpr std::size_t kExactDigits = 7;
 
 bool isOperator(char c) {
   return c == '*' || c == '+' || c == '-' || c == '/' || c == '\\' || c == '^';
@@ -21,7 +19,6 @@ bool isOperator(char c) {
 struct PositionKind {
   bool notPlain = false;  // a byte above "@" or an operator: more than a plain number
   bool hasOperator = false;
-  bool onlyDigits = true;  // nothing but decimal digits (an empty text too)
 };
 
 PositionKind kindOf(std::string_view text) {
@@ -32,7 +29,6 @@ PositionKind kindOf(std::string_view text) {
       kind.notPlain = true;
       kind.hasOperator = true;
     }
-    if (c < '0' || c > '9') kind.onlyDigits = false;
   }
   return kind;
 }
@@ -87,10 +83,7 @@ ConversionResult convertPrintAt(StatementView piece, std::size_t keywordAt, Stat
   const StatementView written = statement.substr(at + 1, endingComma - at - 1);
   const std::string_view positionText = written.text();
   const PositionKind kind = kindOf(positionText);
-  const Number positionValue =
-      kind.onlyDigits && !positionText.empty() && positionText.size() <= kExactDigits
-          ? static_cast<Number>(digitRunValue(positionText))
-          : parseNumber(positionText);
+  const Number positionValue = parseNumber(positionText);
 
   out.clear();
   if (!kind.notPlain && positionValue >= 0 && positionValue < 1e7F &&

@@ -289,12 +289,6 @@ Number parseNumber(std::string_view text) {
   return value;
 }
 
-std::uint32_t digitRunValue(std::string_view digits) {
-  std::uint32_t value = 0;
-  for (const char c : digits) value = value * 10 + static_cast<std::uint32_t>(c - '0');
-  return value;
-}
-
 Whole roundToWhole(double x) {
   if (std::isnan(x)) return 0;
   constexpr double kTwoTo63 = 9223372036854775808.0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "primitives/text.h"
@@ -24,10 +23,6 @@ void appendSmallCount(Text& out, long count);
 /// skipped; "&H", "&O" and "&B" read based numbers. Fault 6 for a based number beyond 64 bits.
 /// A decimal value beyond the largest single saturates to it, keeping its sign.
 Number parseNumber(std::string_view text);
-
-/// The value of a run of one to seven decimal digits: exactly the whole number that
-/// `parseNumber` reads from it, without its checks for signs, points and exponents.
-std::uint32_t digitRunValue(std::string_view digits);
 
 /// The nearest whole number, halves to the even neighbour; clamped to the 64-bit range.
 Whole roundToWhole(double x);

@@ -163,21 +163,6 @@ TEST(ParseNumber, BasedNumbersBeyondSixtyFourBitsAreFaultSix) {
   EXPECT_EQ(parseNumber("&O1000000000000000000000"), std::ldexp(1.0f, 63) * -1);
 }
 
-TEST(DigitRunValue, IsWhatParseNumberReadsFromTheRun) {
-  testing::TestRandom next(5);
-  for (std::size_t length = 1; length <= 7; ++length) {
-    for (int round = 0; round < 300; ++round) {
-      std::string digits;
-      // Zeros often, so that leading and inner zeros are tried.
-      for (std::size_t i = 0; i < length; ++i) {
-        digits += static_cast<char>(next() % 3 == 0 ? '0' : '0' + next() % 10);
-      }
-      ASSERT_EQ(static_cast<Number>(digitRunValue(digits)), parseNumber(digits)) << digits;
-    }
-  }
-  EXPECT_EQ(digitRunValue("9999999"), 9999999u);
-}
-
 TEST(RoundToWhole, HalvesGoToTheEvenNeighbour) {
   struct Row {
     double value;
