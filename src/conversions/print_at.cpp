@@ -86,19 +86,7 @@ ConversionResult convertPrintAt(StatementView piece, std::size_t keywordAt, Stat
   const Number positionValue = parseNumber(positionText);
 
   out.clear();
-  if (!kind.notPlain && positionValue >= 0 && positionValue < 1e7F &&
-      positionValue == static_cast<Number>(static_cast<long>(positionValue))) {
-    // A whole position, the usual case: the same figures without rounding and dividing
-    // floating point.
-    const auto position = static_cast<long>(positionValue);
-    const auto rowLength = static_cast<long>(kRowLength);
-    out.appendGeneratedBy([&](Text& text) {
-      text += "LOCATE";
-      appendSmallCount(text, position % rowLength);
-      text += ',';
-      appendSmallCount(text, position / rowLength);
-    });
-  } else if (!kind.notPlain) {
+  if (!kind.notPlain) {
     out.appendGeneratedBy([&](Text& text) {
       text += "LOCATE";
       appendBareNumber(text, static_cast<Number>(wholeRemainder(positionValue, kRowLength)));

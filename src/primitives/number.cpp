@@ -142,18 +142,6 @@ Text numberText(double x) {
   return out;
 }
 
-void appendSmallCount(Text& out, long count) {
-  // Rows and columns have one or two digits.
-  if (count < 10) {
-    out += static_cast<char>('0' + count);
-  } else if (count < 100) {
-    const char two[2] = {static_cast<char>('0' + count / 10), static_cast<char>('0' + count % 10)};
-    out.append(two, 2);
-  } else {
-    appendSmallWhole(out, static_cast<double>(count), 0);
-  }
-}
-
 void appendBareNumber(Text& out, double x) {
   // The usual numbers are written straight away, without a text of their own.
   if (isSmallWhole(x)) {

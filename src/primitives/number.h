@@ -16,8 +16,6 @@ Text numberText(double x);
 
 /// Appends `numberText` of `x` without its leading blank.
 void appendBareNumber(Text& out, double x);
-/// `appendBareNumber` of a whole number from 0 to 9,999,999.
-void appendSmallCount(Text& out, long count);
 
 /// The value of the number at the start of `text`, 0 when there is none. Blanks and tabs are
 /// skipped; "&H", "&O" and "&B" read based numbers. Fault 6 for a based number beyond 64 bits.

@@ -55,19 +55,6 @@ TEST(NumberText, WritesSevenSignificantDigitsInPlainOrExponentForm) {
   }
 }
 
-TEST(AppendSmallCount, WritesWhatTheBareNumberTextWould) {
-  std::vector<long> counts;
-  for (long count = 0; count <= 1000; ++count) counts.push_back(count);
-  for (const long count : {9999L, 10000L, 123456L, 9999999L}) counts.push_back(count);
-  for (const long count : counts) {
-    Text fast = "x";
-    appendSmallCount(fast, count);
-    Text bare = "x";
-    appendBareNumber(bare, static_cast<double>(count));
-    ASSERT_EQ(fast, bare) << count;
-  }
-}
-
 TEST(ParseNumber, ReadsTheNumberAtTheStart) {
   struct Row {
     const char* text;
