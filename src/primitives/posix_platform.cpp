@@ -68,21 +68,46 @@ void writeAll(int fd, const char* data, std::size_t size) {
   }
 }
 
-// The file of a device or a pipe, written where it is.
+// A file written where it is: a device, a pipe, or a file that may not be replaced. A regular
+// file is emptied only when the first byte comes or the file is closed, so that a run that
+// ends before (its report cannot be created) leaves the old bytes as they were.
 class FdOutput final : public OutputStream {
  public:
-  explicit FdOutput(int fd) : fd_(fd) {}
+  FdOutput(int fd, bool emptiedFirst) : fd_(fd), emptiedFirst_(emptiedFirst) {}
   ~FdOutput() override {
     if (fd_ >= 0) ::close(fd_);
   }
-  void write(const char* data, std::size_t size) override { writeAll(fd_, data, size); }
+  void write(const char* data, std::size_t size) override {
+    emptyOnce();
+    writeAll(fd_, data, size);
+  }
   void close() override {
+    if (fd_ < 0) return;
+    try {
+      emptyOnce();
+    } catch (const Fault&) {
+      ::close(std::exchange(fd_, -1));
+      throw;
+    }
     const int fd = std::exchange(fd_, -1);
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) throw Fault(fault_code::kAccessError);
+    if (::close(fd) != 0 && errno != EINTR) throw Fault(fault_code::kAccessError);
+  }
+  void discard() override {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   }
 
  private:
+  void emptyOnce() {
+    if (!std::exchange(emptiedFirst_, false)) return;
+    int result;
+    do {
+      result = ::ftruncate(fd_, 0);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) throw Fault(fault_code::kAccessError);
+  }
+
   int fd_;
+  bool emptiedFirst_;
 };
 
 // The temporary files being written, for a signal that ends the process to remove. A signal
@@ -304,15 +329,17 @@ std::unique_ptr<InputStream> PosixFileSystem::openRead(const std::string& name,
 
 namespace {
 
-// A device, a pipe or a name that cannot be a new regular file: opened and emptied where it
-// is, as it always was; the system's refusal gives the fault.
+// A device, a pipe or a name that cannot be a new regular file: opened where it is, and
+// emptied when it is written, as it always was; the system's refusal gives the fault.
 std::unique_ptr<OutputStream> openInPlace(const std::string& name) {
   int fd;
   do {
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw Fault(openFaultCode(errno, name));
-  return std::make_unique<FdOutput>(fd);
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  return std::make_unique<FdOutput>(fd, regular);
 }
 
 bool mayNotReplace(const std::string& file, const struct stat& info) {

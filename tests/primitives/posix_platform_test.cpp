@@ -226,45 +226,62 @@ TEST_F(PosixPlatformTest, OutputsReplaceTheirFileOnClosingOnly) {
 }
 
 // A file the user may write but not rename over is written where it is: another user's file in
-// a sticky folder, and a file in a folder that takes no new file. Run as another user, so the
-// superuser's rights do not hide the refusal.
+// a sticky folder, and a file in a folder that takes no new file. It is emptied only when it is
+// written or closed: one discarded before (its report could not be created) keeps its bytes.
+// Run as another user, so the superuser's rights do not hide the refusal.
 TEST_F(PosixPlatformTest, AFileThatCannotBeReplacedIsWrittenInPlace) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs to become another user";
   const uid_t nobody = 65534;
   ::chmod(dir_.c_str(), 0755);  // the other user must reach the folders
   fs::create_directory("sticky");
   ::chmod("sticky", 01777);
-  writeFile("sticky/OTHERS", "old");
-  ::chmod("sticky/OTHERS", 0666);
   fs::create_directory("closed");
-  writeFile("closed/MINE", "old");
-  ::chown("closed/MINE", nobody, nobody);
-  ::chmod("closed", 0555);
-  for (const char* name : {"sticky/OTHERS", "closed/MINE"}) {
-    SCOPED_TRACE(name);
-    struct stat before {};
-    ASSERT_EQ(::stat(name, &before), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(3);
-      try {
-        auto out = system_.openWrite(name);
-        out->write("new", 3);
-        out->close();
-      } catch (const Fault&) {
-        ::_exit(4);
+  enum class Ending { kWrittenAndClosed, kClosedUnwritten, kDiscarded };
+  const struct {
+    Ending ending;
+    const char* expected;
+  } cases[] = {
+      {Ending::kWrittenAndClosed, "new"},
+      {Ending::kClosedUnwritten, ""},
+      {Ending::kDiscarded, "old"},
+  };
+  for (const auto& c : cases) {
+    writeFile("sticky/OTHERS", "old");
+    ::chmod("sticky/OTHERS", 0666);
+    ::chmod("closed", 0755);
+    writeFile("closed/MINE", "old");
+    ::chown("closed/MINE", nobody, nobody);
+    ::chmod("closed", 0555);
+    for (const char* name : {"sticky/OTHERS", "closed/MINE"}) {
+      SCOPED_TRACE(std::string(name) + " ending " + std::to_string(static_cast<int>(c.ending)));
+      struct stat before {};
+      ASSERT_EQ(::stat(name, &before), 0);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(3);
+        try {
+          auto out = system_.openWrite(name);
+          if (c.ending == Ending::kDiscarded) {
+            out->discard();
+          } else {
+            if (c.ending == Ending::kWrittenAndClosed) out->write("new", 3);
+            out->close();
+          }
+        } catch (const Fault&) {
+          ::_exit(4);
+        }
+        ::_exit(0);
       }
-      ::_exit(0);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      struct stat after {};
+      ASSERT_EQ(::stat(name, &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(readFile(name), c.expected);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    struct stat after {};
-    ASSERT_EQ(::stat(name, &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(readFile(name), "new");
   }
   ::chmod("closed", 0755);
 }
