@@ -80,7 +80,7 @@ std::size_t statementEnd(std::string_view text, std::size_t first) {
   for (std::size_t i = first + 1; i < text.size(); ++i) {
     if (text[i - 1] == rules::kPieceSeparator) return i;
     for (const std::string_view end : rules::kPieceEnds) {
-      if (text.substr(i).starts_with(end)) return i;
+      if (text[i] == end.front() && text.substr(i).starts_with(end)) return i;
     }
   }
   return text.size();
