@@ -6,19 +6,44 @@
 
 #include "primitives/fault.h"
 #include "primitives/number.h"
+#include "scan/byte_search.h"
 
 namespace rivlet {
 
-struct TextFiles::OpenFile : ReadState, WriteState {
+namespace {
+
+constexpr char kCR = 13;
+constexpr char kLF = 10;
+constexpr char kEndOfData = 26;
+
+}  // namespace
+
+struct TextFiles::OpenFile {
   bool forWriting = false;
 
   // Reading.
   std::unique_ptr<InputStream> input;
+  std::vector<char> buffer;  // kReadChunk bytes to read into
+  std::size_t position = 0;
+  std::size_t filled = 0;
+  bool dataEnded = false;  // a 0x1A was reached: nothing after it is ever delivered
+  std::uint64_t fills = 0;
   std::string carried;      // a line that does not lie whole in the buffer
   bool inputEnded = false;  // the stream gave its last byte
 
   // Writing.
   std::unique_ptr<OutputStream> output;
+  std::unique_ptr<char[]> pending;  // kWriteChunk bytes
+  std::size_t pendingSize = 0;
+  Whole column = 1;
+  bool failed = false;
+
+  // The index of the first CR, LF or 0x1A at or after `position`, or `filled`. Every byte of
+  // the listing is first looked at here.
+  std::size_t lineEnd() const {
+    return position + scan::findFirstOf(buffer.data() + position, filled - position,
+                                        std::array<char, 3>{kCR, kLF, kEndOfData});
+  }
 
   // Makes a byte available at `position`; false at the end of the data.
   bool fill() {
@@ -142,7 +167,6 @@ void TextFiles::openForReading(const std::string& name, int number, ReadableKind
   auto file = std::make_unique<OpenFile>();
   file->input = fileSystem_.openRead(name, kinds);
   file->buffer.resize(kReadChunk);
-  reading_[number] = file.get();
   files_[number] = std::move(file);
 }
 
@@ -152,11 +176,20 @@ void TextFiles::openForWriting(const std::string& name, int number) {
   file->forWriting = true;
   file->output = fileSystem_.openWrite(name);
   file->pending = std::make_unique_for_overwrite<char[]>(kWriteChunk);
-  writing_[number] = file.get();
   files_[number] = std::move(file);
 }
 
 bool TextFiles::atEnd(int number) { return readable(number).atEnd(); }
+
+std::string_view TextFiles::readBuffer(int number) {
+  const OpenFile& file = readable(number);
+  return {file.buffer.data(), file.filled};
+}
+
+std::uint64_t TextFiles::readBufferFills(int number) const {
+  if (!isOpen(number) || files_[number]->forWriting) return 0;
+  return files_[number]->fills;
+}
 
 std::string_view TextFiles::peekStart(int number, std::size_t size) {
   OpenFile& file = readable(number);
@@ -276,9 +309,7 @@ void TextFiles::tabTo(int number, Whole column) {
   }
 }
 
-// The line that `writeLine` does not take inline: a number not open for writing, a file whose
-// output has failed, or a line that does not fit behind what is buffered.
-void TextFiles::writeLineOtherwise(int number, std::string_view text) {
+void TextFiles::writeLine(int number, std::string_view text) {
   OpenFile& file = writable(number);
   file.append(text);
   file.append("\r\n");
@@ -307,8 +338,6 @@ void TextFiles::flush(int number) {
 void TextFiles::closeFile(int number) {
   if (!isOpen(number)) return;
   std::unique_ptr<OpenFile> file = std::move(files_[number]);
-  reading_[number] = nullptr;
-  writing_[number] = nullptr;
   if (!file->forWriting) return;
   if (file->failed) {
     // The failure was raised when it happened; what could not be written is gone.
@@ -333,8 +362,6 @@ void TextFiles::closeFile(int number) {
 void TextFiles::discardFile(int number) {
   if (!isOpen(number)) return;
   std::unique_ptr<OpenFile> file = std::move(files_[number]);
-  reading_[number] = nullptr;
-  writing_[number] = nullptr;
   if (file->forWriting) file->output->discard();
 }
 

@@ -2,16 +2,13 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "primitives/platform.h"
 #include "primitives/text.h"
-#include "scan/byte_search.h"
 
 namespace rivlet {
 
@@ -59,15 +56,9 @@ class TextFiles {
   /// What the read buffer of a file open for reading holds of its input; the lines read (but
   /// one gathered across reads) are views into it until `readBufferFills` changes, when other
   /// bytes take its place.
-  std::string_view readBuffer(int number) const {
-    const ReadState& file = *reading_.at(static_cast<std::size_t>(number));
-    return {file.buffer.data(), file.filled};
-  }
+  std::string_view readBuffer(int number);
   /// How many times the read buffer has been filled; 0 for a file not open for reading.
-  std::uint64_t readBufferFills(int number) const {
-    const ReadState* const file = reading_.at(static_cast<std::size_t>(number));
-    return file == nullptr ? 0 : file->fills;
-  }
+  std::uint64_t readBufferFills(int number) const;
 
   void writeText(int number, std::string_view text);
   /// `numberText` of the value, then one blank.
@@ -76,22 +67,7 @@ class TextFiles {
   void tabTo(int number, Whole column);
   void endLine(int number);
   /// `writeText` then `endLine`.
-  void writeLine(int number, std::string_view text) {
-    // The usual line, which fits behind what is buffered, inline.
-    if (number >= 1 && number <= kHighestNumber && writing_[number] != nullptr) {
-      WriteState& file = *writing_[number];
-      if (!file.failed && file.pendingSize + text.size() + 2 <= kWriteChunk) {
-        char* const to = file.pending.get() + file.pendingSize;
-        if (!text.empty()) std::memcpy(to, text.data(), text.size());
-        to[text.size()] = kCR;
-        to[text.size() + 1] = kLF;
-        file.pendingSize += text.size() + 2;
-        file.column = 1;
-        return;
-      }
-    }
-    writeLineOtherwise(number, text);
-  }
+  void writeLine(int number, std::string_view text);
   /// `writeText` of each part but the last, then `writeLine` of the last.
   void writeLineOfParts(int number, std::initializer_list<std::string_view> parts);
 
@@ -111,33 +87,7 @@ class TextFiles {
   bool isOpen(int number) const;
 
  private:
-  static constexpr char kCR = 13;
-  static constexpr char kLF = 10;
-  static constexpr char kEndOfData = 26;
-
-  // What a file read from holds of its input; part of its `OpenFile`.
-  struct ReadState {
-    std::vector<char> buffer;  // kReadChunk bytes to read into
-    std::size_t position = 0;
-    std::size_t filled = 0;
-    bool dataEnded = false;  // a 0x1A was reached: nothing after it is ever delivered
-    std::uint64_t fills = 0;
-    /// The index of the first CR, LF or 0x1A at or after `position`, or `filled`. Every byte of
-    /// the listing is first looked at here.
-    std::size_t lineEnd() const {
-      return position + scan::findFirstOf(buffer.data() + position, filled - position,
-                                          std::array<char, 3>{kCR, kLF, kEndOfData});
-    }
-  };
-  // What a file written to holds of its output; part of its `OpenFile`.
-  struct WriteState {
-    std::unique_ptr<char[]> pending;  // kWriteChunk bytes
-    std::size_t pendingSize = 0;
-    Whole column = 1;
-    bool failed = false;
-  };
   struct OpenFile;
-  void writeLineOtherwise(int number, std::string_view text);
   OpenFile& writable(int number);
   OpenFile& readable(int number);
   OpenFile& openFile(int number);
@@ -145,10 +95,6 @@ class TextFiles {
 
   FileSystem& fileSystem_;
   std::array<std::unique_ptr<OpenFile>, kHighestNumber + 1> files_;
-  // The read state of each file open for reading, else null.
-  std::array<ReadState*, kHighestNumber + 1> reading_{};
-  // The write state of each file open for writing, else null.
-  std::array<WriteState*, kHighestNumber + 1> writing_{};
 };
 
 }  // namespace rivlet
