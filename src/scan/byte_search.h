@@ -19,9 +19,9 @@ namespace rivlet::scan {
 /// none of them is there. Sixty-four bytes a step, sixteen at a time, where the build has SSE2
 /// (every x86-64 machine), one at a time otherwise; it reads only the `size` bytes.
 ///
-/// The reader finds every line end of a listing with it. Against one byte at a time, on the
-/// 1,000,000-line benchmark: sixteen bytes a step take 7 % off the time of a conversion,
-/// sixty-four 13 %.
+/// The reader finds every line end of a listing with it. Against one byte at a time, it takes
+/// about 10 % off the time of converting the 1,000,000-line benchmark listing (farm-bench,
+/// paired runs; 19 % of the instructions by callgrind on the 100,000-line listing).
 template <std::size_t N>
 inline std::size_t findFirstOf(const char* data, std::size_t size,
                                const std::array<char, N>& wanted) {
