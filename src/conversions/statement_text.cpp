@@ -7,15 +7,17 @@
 namespace rivlet {
 
 std::size_t StatementView::remarkStart() const {
-  const std::size_t first = kinds_.find(static_cast<char>(ByteKind::kRemark));
-  if (first == std::string_view::npos) return size();
-  // Begun by REM, which is code and stands just in front of it, or by its apostrophe.
   const std::size_t length = rules::kRemark.size();
-  if (first >= length && standsInUpperCase(text_, first - length, rules::kRemark) &&
-      allCode(first - length, length)) {
-    return first - length;
-  }
-  return first;
+  auto remBefore = [&](std::size_t at) {
+    return at >= length && standsInUpperCase(text_, at - length, rules::kRemark) &&
+           allCode(at - length, length);
+  };
+  const std::size_t first = kinds_.find(static_cast<char>(ByteKind::kRemark));
+  // A REM at the end begins a remark with nothing in it: REM in code begins a remark wherever
+  // it stands, which runs to the line's end, so it is never code followed by more code.
+  if (first == std::string_view::npos) return remBefore(size()) ? size() - length : size();
+  // Begun by REM, which is code and stands just in front of it, or by its apostrophe.
+  return remBefore(first) ? first - length : first;
 }
 
 std::unique_ptr<char[]> StatementText::grow(std::size_t count) {

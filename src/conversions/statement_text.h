@@ -129,7 +129,7 @@ class StatementText {
   // The text, the code view and the kinds as three columns of `room_` bytes in one block, so
   // that an append checks for room once and copies without the bookkeeping of three strings:
   // against three strings, 8 % of the instructions of converting the benchmark listing
-  // (callgrind, 100,000 lines) and 2 to 5 % of its time (farm-bench, paired runs).
+  // (callgrind, 100,000 lines) and 1 to 5 % of its time (farm-bench, paired runs).
   std::unique_ptr<char[]> bytes_;
   std::size_t size_ = 0;
   std::size_t room_ = 0;

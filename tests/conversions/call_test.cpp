@@ -110,6 +110,33 @@ TEST(ConvertCall, LooksUpTheAddressAsParsed) {
   expectCalls("100,62500.5\r\n", {{"10 CALL 100", "10 EXEC62500.5 ", {}, calls(1)}});
 }
 
+// A remark behind a CALL stays behind the new text, an empty one after REM as much as any:
+// REM is no argument, and the EXEC must not land in the remark.
+TEST(ConvertCall, ARemarkStaysBehindTheNewText) {
+  expectCalls(
+      kTable,
+      {
+          {"10 CALL 100 REM", "10 EXEC200 REM", {}, calls(1)},
+          {"10 CALL 100REM", "10 EXEC200 REM", {}, calls(1)},
+          {"10 CALL 100 rem", "10 EXEC200 rem", {}, calls(1)},
+          {"10 CALL 100 REM X", "10 EXEC200 REM X", {}, calls(1)},
+          {"10 CALL 100 '", "10 EXEC200 '", {}, calls(1)},
+          {"10 CALL 100,5 REM", "10 POKE63911,5 :EXEC200 REM", {}, calls(1)},
+          {"10 CALL 100,5 REM X", "10 POKE63911,5 :EXEC200 REM X", {}, calls(1)},
+          {"10 CALL 100,5 '", "10 POKE63911,5 :EXEC200 '", {}, calls(1)},
+          {"10 CALL 100,5,300 REM",
+           "10 POKE63912,44:POKE63913,1:POKE63911,5:EXEC200 REM",
+           {},
+           calls(1)},
+          {"10 CALL 100,5,300 'X",
+           "10 POKE63912,44:POKE63913,1:POKE63911,5:EXEC200 'X",
+           {},
+           calls(1)},
+          // A REM inside a word begins the remark too, as «CALL 100 PREMX» does.
+          {"10 CALL 100 PREM", "10 EXEC200 REM", {}, calls(1)},
+      });
+}
+
 TEST(ConvertCall, ArgumentsThatDoNotBeginWithADigitAreNotLookedUp) {
   auto notANumber = [](std::string_view statement) {
     return " Line 10 --  " + std::string(statement) +

@@ -97,6 +97,8 @@ TEST(ConvertPrintAt, PrintLists) {
       {"10 PRINT@0, \"\" ; \"\",", "10 LOCATE0,0", {}, printAts(1)},
       {"10 PRINT@0,\"\";:X=1", "10 LOCATE0,0:X=1", {}, printAts(1)},
       {"10 PRINT@0,\"\" 'HERE", "10 LOCATE0,0:'HERE", {}, printAts(1)},
+      {"10 PRINT@0,\"\" REM HERE", "10 LOCATE0,0:REM HERE", {}, printAts(1)},
+      {"10 PRINT@0,\"\" REM", "10 LOCATE0,0:REM", {}, printAts(1)},
       // Anything else it prints keeps the whole list.
       {"10 PRINT@0,A;\"\";B", "10 LOCATE0,0:PRINTA;\"\";B", {}, printAts(1)},
       {"10 PRINT@0,A;\"\"", "10 LOCATE0,0:PRINTA;\"\"", {}, printAts(1)},
