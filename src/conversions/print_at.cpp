@@ -4,6 +4,7 @@
 
 #include "primitives/number.h"
 #include "rules/rules.h"
+#include "rules/tokens.h"
 
 namespace rivlet {
 
@@ -31,6 +32,22 @@ PositionKind kindOf(std::string_view text) {
     }
   }
   return kind;
+}
+
+// True when the last letters of `before` and the first of `after` would read as one keyword
+// of the machine's BASIC, which reads keywords wherever they stand: a position «RE» before
+// "MOD40" reads as REM (the rest of the statement a remark), «DI» as DIM, «HIME» as HIMEM.
+bool runsIntoKeyword(std::string_view before, std::string_view after) {
+  for (const std::string_view keyword : rules::kTokenKeywords) {
+    for (std::size_t split = 1; split < keyword.size(); ++split) {
+      const std::string_view head = keyword.substr(0, split);
+      if (after.starts_with(keyword.substr(split)) && before.size() >= head.size() &&
+          standsInUpperCase(before, before.size() - head.size(), head)) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 // A list that prints nothing but empty literals: "" and the blanks, separators and colon
@@ -102,9 +119,12 @@ ConversionResult convertPrintAt(StatementView piece, std::size_t keywordAt, Stat
     out.append(written);
     out.appendGenerated(")\\40");
   } else {
+    constexpr std::string_view kColumn = "MOD40,";
     out.appendGenerated("LOCATE");
     out.append(written);
-    out.appendGenerated("MOD40,");
+    // One blank keeps such a position and MOD apart; any other stays joined to it.
+    if (runsIntoKeyword(positionText, kColumn)) out.appendGenerated(" ");
+    out.appendGenerated(kColumn);
     out.append(written);
     out.appendGenerated("\\40");
   }

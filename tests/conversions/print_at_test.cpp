@@ -87,6 +87,27 @@ TEST(ConvertPrintAt, ExpressionPositions) {
   expectConversions(std::nullopt, rows);
 }
 
+// A position whose last letters and the M of MOD would read as a keyword (REM, DIM, COM, MDM,
+// HIMEM) is kept apart from MOD by a blank: joined, the NEC would read «LOCATEREMOD40» as
+// LOCATE and a remark, and the HIMEM it forms would be converted in turn.
+TEST(ConvertPrintAt, APositionDoesNotRunIntoAKeyword) {
+  const std::vector<ConversionRow> rows = {
+      {"10 PRINT@RE,X", "10 LOCATERE MOD40,RE\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@re,X", "10 LOCATEre MOD40,re\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@XRE,X", "10 LOCATEXRE MOD40,XRE\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@DI,X", "10 LOCATEDI MOD40,DI\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@CO,X", "10 LOCATECO MOD40,CO\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@MD,X", "10 LOCATEMD MOD40,MD\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@HIME,X", "10 LOCATEHIME MOD40,HIME\\40:PRINTX", {}, printAts(1)},
+      // Nothing to keep apart: joined as before.
+      {"10 PRINT@R,X", "10 LOCATERMOD40,R\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@RE1,X", "10 LOCATERE1MOD40,RE1\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@RE ,X", "10 LOCATERE MOD40,RE \\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@RE*2,X", "10 LOCATE(RE*2)MOD40,(RE*2)\\40:PRINTX", {}, printAts(1)},
+  };
+  expectConversions(std::nullopt, rows);
+}
+
 TEST(ConvertPrintAt, PrintLists) {
   const std::vector<ConversionRow> rows = {
       {"10 PRINT@40,\"1) START\"", "10 LOCATE0,1:PRINT\"1) START\"", {}, printAts(1)},
