@@ -69,8 +69,8 @@ void writeAll(int fd, const char* data, std::size_t size) {
 }
 
 // A file written where it is: a device, a pipe, or a file that may not be replaced. A regular
-// file is emptied only when the first byte comes or the file is closed, so that a run that
-// ends before (its report cannot be created) leaves the old bytes as they were.
+// file is emptied only when the first byte comes or the file is closed, so that an output
+// discarded before (the run's report cannot be created) leaves the old bytes as they were.
 class FdOutput final : public OutputStream {
  public:
   FdOutput(int fd, bool emptiedFirst) : fd_(fd), emptiedFirst_(emptiedFirst) {}
@@ -329,8 +329,8 @@ std::unique_ptr<InputStream> PosixFileSystem::openRead(const std::string& name,
 
 namespace {
 
-// A device, a pipe or a name that cannot be a new regular file: opened where it is, and
-// emptied when it is written, as it always was; the system's refusal gives the fault.
+// A device, a pipe or a name that cannot be a new regular file: opened where it is; the
+// system's refusal gives the fault. Anything but a device or a pipe is emptied when written.
 std::unique_ptr<OutputStream> openInPlace(const std::string& name) {
   int fd;
   do {
@@ -338,8 +338,8 @@ std::unique_ptr<OutputStream> openInPlace(const std::string& name) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw Fault(openFaultCode(errno, name));
   struct stat info {};
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  return std::make_unique<FdOutput>(fd, regular);
+  const bool special = ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode);
+  return std::make_unique<FdOutput>(fd, !special);
 }
 
 bool mayNotReplace(const std::string& file, const struct stat& info) {

@@ -122,8 +122,8 @@ TEST(NextStatement, SplitsAMegabyteOfColonsIntoOnePieceEach) {
   EXPECT_EQ(pieces, count);
 }
 
-// statementEnd looks at sixteen places at a time: compare it with the character rule on every
-// text of up to six characters over the letters that matter, and around its steps.
+// statementEnd against the character rule: every text of up to six characters over the letters
+// that matter, and cuts and partial words at every place of longer texts.
 TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
   constexpr std::string_view kLetters = "THENLS:x";
   std::string text;
@@ -143,12 +143,11 @@ TEST(StatementEnd, AgreesWithTheCharacterByCharacterRule) {
       }
     }
   }
-  // Long texts take the sixteen-byte steps of the byte search.
   const std::string longText = std::string(40, 'x') + "THEN" + std::string(20, 'H') + ":ELSE";
   for (std::size_t first = 0; first < longText.size(); ++first) {
     ASSERT_EQ(statementEnd(longText, first), pieceEndByTheRule(longText, first)) << first;
   }
-  // Cuts and colons on either side of the places where sixteen-byte stretches meet.
+  // Cuts, colons and partial words at every place.
   for (std::size_t at = 0; at < 40; ++at) {
     for (const std::string_view cut : {":", "THEN", "ELSE", "THE", "ELS"}) {
       std::string placed(40, 'x');

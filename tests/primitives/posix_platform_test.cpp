@@ -241,15 +241,15 @@ TEST_F(PosixPlatformTest, AFileThatCannotBeReplacedIsWrittenInPlace) {
     Ending ending;
     const char* expected;
   } cases[] = {
-      {Ending::kWrittenAndClosed, "new"},
+      {Ending::kWrittenAndClosed, "new"},  // shorter than the old bytes: nothing of them stays
       {Ending::kClosedUnwritten, ""},
-      {Ending::kDiscarded, "old"},
+      {Ending::kDiscarded, "old bytes"},
   };
   for (const auto& c : cases) {
-    writeFile("sticky/OTHERS", "old");
+    writeFile("sticky/OTHERS", "old bytes");
     ::chmod("sticky/OTHERS", 0666);
     ::chmod("closed", 0755);
-    writeFile("closed/MINE", "old");
+    writeFile("closed/MINE", "old bytes");
     ::chown("closed/MINE", nobody, nobody);
     ::chmod("closed", 0555);
     for (const char* name : {"sticky/OTHERS", "closed/MINE"}) {
