@@ -1,6 +1,7 @@
 #include "conversions/print_at.h"
 
 #include <algorithm>
+#include <array>
 
 #include "primitives/number.h"
 #include "rules/rules.h"
@@ -34,17 +35,38 @@ PositionKind kindOf(std::string_view text) {
   return kind;
 }
 
-// True when the last letters of `before` and the first of `after` would read as one keyword
-// of the machine's BASIC, which reads keywords wherever they stand: a position «RE» before
-// "MOD40" reads as REM (the rest of the statement a remark), «DI» as DIM, «HIME» as HIMEM.
-bool runsIntoKeyword(std::string_view before, std::string_view after) {
+// What PRINT@ writes after a position that is not a plain number, before the row.
+constexpr std::string_view kColumnPart = "MOD40,";
+
+// The machine's BASIC reads keywords wherever they stand, so a position that ends in one of
+// these reads as a keyword with the M of MOD: «RE» as REM (the rest of the statement a
+// remark), «DI» as DIM, «HIME» as HIMEM. Each is the head of a keyword of the token table whose
+// tail begins `kColumnPart`.
+constexpr std::size_t kRunOnCount = [] {
+  std::size_t count = 0;
   for (const std::string_view keyword : rules::kTokenKeywords) {
     for (std::size_t split = 1; split < keyword.size(); ++split) {
-      const std::string_view head = keyword.substr(0, split);
-      if (after.starts_with(keyword.substr(split)) && before.size() >= head.size() &&
-          standsInUpperCase(before, before.size() - head.size(), head)) {
-        return true;
-      }
+      if (kColumnPart.starts_with(keyword.substr(split))) ++count;
+    }
+  }
+  return count;
+}();
+constexpr auto kRunOnHeads = [] {
+  std::array<std::string_view, kRunOnCount> heads{};
+  std::size_t n = 0;
+  for (const std::string_view keyword : rules::kTokenKeywords) {
+    for (std::size_t split = 1; split < keyword.size(); ++split) {
+      if (kColumnPart.starts_with(keyword.substr(split))) heads[n++] = keyword.substr(0, split);
+    }
+  }
+  return heads;
+}();
+
+bool runsIntoKeyword(std::string_view position) {
+  for (const std::string_view head : kRunOnHeads) {
+    if (position.size() >= head.size() &&
+        standsInUpperCase(position, position.size() - head.size(), head)) {
+      return true;
     }
   }
   return false;
@@ -119,12 +141,11 @@ ConversionResult convertPrintAt(StatementView piece, std::size_t keywordAt, Stat
     out.append(written);
     out.appendGenerated(")\\40");
   } else {
-    constexpr std::string_view kColumn = "MOD40,";
     out.appendGenerated("LOCATE");
     out.append(written);
     // One blank keeps such a position and MOD apart; any other stays joined to it.
-    if (runsIntoKeyword(positionText, kColumn)) out.appendGenerated(" ");
-    out.appendGenerated(kColumn);
+    if (runsIntoKeyword(positionText)) out.appendGenerated(" ");
+    out.appendGenerated(kColumnPart);
     out.append(written);
     out.appendGenerated("\\40");
   }
