@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "primitives/number.h"
 #include "rules/rules.h"
@@ -42,28 +43,24 @@ constexpr std::string_view kColumnPart = "MOD40,";
 // these reads as a keyword with the M of MOD: «RE» as REM (the rest of the statement a
 // remark), «DI» as DIM, «HIME» as HIMEM. Each is the head of a keyword of the token table whose
 // tail begins `kColumnPart`.
-constexpr std::size_t kRunOnCount = [] {
+struct KeywordHeads {
+  std::array<std::string_view, 16> heads{};
   std::size_t count = 0;
+};
+constexpr KeywordHeads kRunOnHeads = [] {
+  KeywordHeads found;
   for (const std::string_view keyword : rules::kTokenKeywords) {
     for (std::size_t split = 1; split < keyword.size(); ++split) {
-      if (kColumnPart.starts_with(keyword.substr(split))) ++count;
+      if (!kColumnPart.starts_with(keyword.substr(split))) continue;
+      if (found.count == found.heads.size()) throw "more keyword heads than kRunOnHeads holds";
+      found.heads[found.count++] = keyword.substr(0, split);
     }
   }
-  return count;
-}();
-constexpr auto kRunOnHeads = [] {
-  std::array<std::string_view, kRunOnCount> heads{};
-  std::size_t n = 0;
-  for (const std::string_view keyword : rules::kTokenKeywords) {
-    for (std::size_t split = 1; split < keyword.size(); ++split) {
-      if (kColumnPart.starts_with(keyword.substr(split))) heads[n++] = keyword.substr(0, split);
-    }
-  }
-  return heads;
+  return found;
 }();
 
 bool runsIntoKeyword(std::string_view position) {
-  for (const std::string_view head : kRunOnHeads) {
+  for (const std::string_view head : std::span(kRunOnHeads.heads).first(kRunOnHeads.count)) {
     if (position.size() >= head.size() &&
         standsInUpperCase(position, position.size() - head.size(), head)) {
       return true;

@@ -35,6 +35,16 @@ std::string baseOf(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// A system call made again while a signal interrupts it; its result, negative on a failure.
+template <typename Call>
+int untilNotInterrupted(Call call) {
+  int result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
 bool isDirectory(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -99,11 +109,9 @@ class FdOutput final : public OutputStream {
  private:
   void emptyOnce() {
     if (!std::exchange(emptiedFirst_, false)) return;
-    int result;
-    do {
-      result = ::ftruncate(fd_, 0);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) throw Fault(fault_code::kAccessError);
+    if (untilNotInterrupted([&] { return ::ftruncate(fd_, 0); }) != 0) {
+      throw Fault(fault_code::kAccessError);
+    }
   }
 
   int fd_;
@@ -312,10 +320,7 @@ std::unique_ptr<InputStream> PosixFileSystem::openRead(const std::string& name,
   const bool regularOnly = kinds == ReadableKinds::kRegularOnly;
   // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
   const int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0);
-  int fd;
-  do {
-    fd = ::open(name.c_str(), flags);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = untilNotInterrupted([&] { return ::open(name.c_str(), flags); });
   if (fd < 0) throw Fault(openFaultCode(errno, name));
   struct stat info {};
   const bool known = ::fstat(fd, &info) == 0;
@@ -332,10 +337,8 @@ namespace {
 // A device, a pipe or a name that cannot be a new regular file: opened where it is; the
 // system's refusal gives the fault. Anything but a device or a pipe is emptied when written.
 std::unique_ptr<OutputStream> openInPlace(const std::string& name) {
-  int fd;
-  do {
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = untilNotInterrupted(
+      [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666); });
   if (fd < 0) throw Fault(openFaultCode(errno, name));
   struct stat info {};
   const bool special = ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode);
