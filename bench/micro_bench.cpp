@@ -73,7 +73,7 @@ constexpr std::string_view kCrunchedLine =
 
 void analyseLines(benchmark::State& state, std::string_view line) {
   BenchRun bench(100);
-  LineContext& context = bench.run.lineContext;
+  LineAnalysis& context = bench.run.analysis;
   std::vector<KeywordPlace> places;
   kLineScanner.findPlaces(line, places);
   analyseLine(context, line, places);  // loads the table, outside the timing
@@ -140,7 +140,7 @@ void lookupAddresses(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const bool hit = state.range(1) != 0;
   BenchRun bench(rows);
-  AddressTable& table = bench.run.table;
+  AddressTable& table = bench.run.analysis.table;
   const Number address = hit ? tableAddress(rows - 1) : kUnknownAddress;
   const AddressAnswer answer = table.lookupAddress(address);  // loads the table, untimed
   if (answer.found() != hit || (hit && answer.nec != necAddress(rows - 1))) {

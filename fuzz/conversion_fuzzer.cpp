@@ -39,7 +39,7 @@
 #include "primitives/text.h"
 #include "rules/rules.h"
 #include "run/messages.h"
-#include "scan/reference_places.h"
+#include "support/reference_places.h"
 #include "support/in_memory_run.h"
 #include "support/memory_platform.h"
 #include "support/test_support.h"

@@ -6,7 +6,7 @@
 
 namespace rivlet {
 
-void scanEnhancements(StatementView line, KeywordSet codeKeywords, EnhancementFlags& flags) {
+void scanEnhancements(ProgramView line, KeywordSet codeKeywords, EnhancementFlags& flags) {
   static constexpr std::size_t kLine = rules::keywordId(rules::kLineStatement);
   static constexpr std::size_t kChr = rules::keywordId(rules::kCharCode);
   if (!flags.lineStatementSeen && codeKeywords.contains(kLine) && holdsLineStatement(line.code())) {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "analysis/line_keywords.h"
-#include "conversions/statement_text.h"
+#include "conversions/program_text.h"
 
 namespace rivlet {
 
@@ -17,7 +17,7 @@ struct EnhancementFlags {
 /// too) not followed, after any blanks, by "INPUT" in code. CHR$ arguments in code are scanned
 /// until `highCharCodeSeen` is set. Fault 6 for an over-long based number in a CHR$ argument.
 /// `codeKeywords` are the keywords that stand wholly in code in the line, found in either case.
-void scanEnhancements(StatementView line, KeywordSet codeKeywords, EnhancementFlags& flags);
+void scanEnhancements(ProgramView line, KeywordSet codeKeywords, EnhancementFlags& flags);
 
 /// True when `code` (a code view) holds the LINE graphics statement.
 bool holdsLineStatement(std::string_view code);

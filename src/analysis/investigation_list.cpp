@@ -8,10 +8,11 @@ constexpr Whole kDashColumn = 11;
 
 }  // namespace
 
-InvestigationList::InvestigationList(TextFiles& files, int reportNumber, const WorkLine& line)
-    : files_(files), reportNumber_(reportNumber), line_(line) {}
+InvestigationList::InvestigationList(TextFiles& files, int reportNumber)
+    : files_(files), reportNumber_(reportNumber) {}
 
-void InvestigationList::beginLine() {
+void InvestigationList::beginLine(std::string_view lineNumberText) {
+  lineNumberText_ = lineNumberText;
   pendingNotes_.clear();
   failureWritten_ = false;
 }
@@ -48,7 +49,7 @@ void InvestigationList::noteOccurrence(std::string_view noteText) {
   writeHeaderOnce();
   if (pendingNotes_.empty()) {
     files_.writeText(reportNumber_, " Line ");
-    files_.writeText(reportNumber_, line_.lineNumberText);
+    files_.writeText(reportNumber_, lineNumberText_);
     files_.tabTo(reportNumber_, kDashColumn);
     files_.writeText(reportNumber_, "--  Occurrence(s) of ");
     pendingNotes_ = noteText;
@@ -74,7 +75,7 @@ void InvestigationList::noteFailure(std::string_view statementText, std::string_
   failureWritten_ = true;
   writeHeaderOnce();
   files_.writeLineOfParts(reportNumber_,
-                          {" Line ", line_.lineNumberText, " --  ", statementText, reasonText});
+                          {" Line ", lineNumberText_, " --  ", statementText, reasonText});
 }
 
 }  // namespace rivlet

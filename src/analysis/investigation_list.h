@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "analysis/line_keywords.h"
-#include "analysis/work_line.h"
 #include "primitives/text_files.h"
 
 namespace rivlet {
@@ -15,10 +14,11 @@ inline constexpr std::string_view kInvestigationHeader = "*** Lines to investiga
 /// occurrence entry per line that needs a look by hand, a failure entry per failed conversion.
 class InvestigationList {
  public:
-  InvestigationList(TextFiles& files, int reportNumber, const WorkLine& line);
+  InvestigationList(TextFiles& files, int reportNumber);
 
-  /// The current line has no notes yet.
-  void beginLine();
+  /// The line numbered `lineNumberText` is the current one and has no notes yet; the text must
+  /// stay valid until the next `beginLine`.
+  void beginLine(std::string_view lineNumberText);
   /// The tests of the investigation rows on the line, whose keywords (found in either case, as
   /// in its upper-case copy) are `lineKeywords`.
   void scanInvestigations(KeywordSet lineKeywords);
@@ -38,7 +38,7 @@ class InvestigationList {
 
   TextFiles& files_;
   int reportNumber_;
-  const WorkLine& line_;
+  std::string_view lineNumberText_;
   bool headerWritten_ = false;
   /// The notes of the current line's entry, joined by ", "; written when the entry ends.
   Text pendingNotes_;

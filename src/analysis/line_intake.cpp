@@ -36,7 +36,7 @@ LineForm lineFormOf(std::string_view numbered, std::string_view asRead) {
 constexpr KeywordSet kDispatchKeywords = [] {
   KeywordSet set;
   for (std::size_t id = 0; id < rules::kScannedKeywords.size(); ++id) {
-    if (isDispatchKeyword(id)) set.add(id);
+    if (rules::isDispatchKeyword(id)) set.add(id);
   }
   return set;
 }();
@@ -67,21 +67,22 @@ static_assert(
     }(),
     "a keyword that counts only in code holds a quote, an apostrophe, REM or DATA: check every "
     "byte of it in inCode");
-bool inCode(StatementView line, const KeywordPlace& place) {
+bool inCode(ProgramView line, const KeywordPlace& place) {
   return line.kindAt(place.position) == ByteKind::kCode;
 }
 
 // The pieces of a line that hold a dispatch keyword in code, converted; the others stay as
 // they are. A line in which no conversion counted is the line as read.
-std::string_view convertPieces(LineContext& context, StatementView line, std::size_t rest,
+std::string_view convertPieces(LineAnalysis& analysis, ProgramView line, std::size_t rest,
                                std::span<const KeywordPlace> places) {
-  WorkLine& work = context.line;
+  Text& converted = analysis.line.converted;
   const std::string_view text = line.text();
   auto counts = [&](const KeywordPlace& place) {
-    return isDispatchKeyword(place.keyword) && inCode(line, place);
+    return rules::isDispatchKeyword(place.keyword) && inCode(line, place);
   };
-  work.converted.clear();
-  work.anyConverted = false;
+  converted.clear();
+  bool anyConverted = false;
+  bool endsInCode = false;
   // The line up to `copied` is in `converted`; undispatched pieces are copied with whatever
   // follows them.
   std::size_t copied = 0;
@@ -103,29 +104,48 @@ std::string_view convertPieces(LineContext& context, StatementView line, std::si
       }
     }
     if (!keywords.empty()) {
-      work.converted.append(text.substr(copied, first - copied));
-      dispatchStatement(context, line.substr(first, end - first), keywords);
+      converted.append(text.substr(copied, first - copied));
+      const DispatchedPiece piece =
+          dispatchStatement(analysis, line.substr(first, end - first), keywords);
+      converted += piece.text;
+      anyConverted = anyConverted || piece.converted;
+      endsInCode = piece.endsInCode;
       copied = end;
     }
     first = end;
   }
-  if (!work.anyConverted) return text;
+  if (!anyConverted) return text;
   if (copied < text.size()) {
-    work.converted.append(text.substr(copied));
-    work.convertedEndsInCode = line.allCode(text.size() - 1, 1);
+    converted.append(text.substr(copied));
+    endsInCode = line.allCode(text.size() - 1, 1);
   }
   // One final colon of code goes, once something was converted ("::" keeps one).
-  if (work.convertedEndsInCode && work.converted.back() == rules::kPieceSeparator) {
-    work.converted.pop_back();
-  }
-  return work.converted;
+  if (endsInCode && converted.back() == rules::kPieceSeparator) converted.pop_back();
+  return converted;
 }
+
+// From the first lookup of a line on, a fault is reported at the lookup's checkpoint, until
+// the next line: also one raised by the lookup itself, or after the line was analysed.
+class LookupCheckpoint {
+ public:
+  explicit LookupCheckpoint(LineAnalysis& analysis)
+      : analysis_(analysis), before_(analysis.table.lookups()) {}
+  ~LookupCheckpoint() {
+    if (analysis_.table.lookups() != before_) analysis_.checkpoint = kLookupCheckpoint;
+  }
+  LookupCheckpoint(const LookupCheckpoint&) = delete;
+  LookupCheckpoint& operator=(const LookupCheckpoint&) = delete;
+
+ private:
+  LineAnalysis& analysis_;
+  std::uint64_t before_;
+};
 
 }  // namespace
 
-std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
+std::string_view analyseLine(LineAnalysis& analysis, std::string_view sourceLine,
                              std::span<const KeywordPlace> places) {
-  WorkLine& line = context.line;
+  WorkLine& line = analysis.line;
   std::size_t lead = 0;
   while (lead < sourceLine.size() && isLeadingSpace(sourceLine[lead])) ++lead;
   if (lead == sourceLine.size()) sourceLine = {};
@@ -144,19 +164,19 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
   const LineForm form = sourceLine.empty() ? LineForm{} : lineFormOf(sourceLine, asRead);
   line.lineNumberText = sourceLine.substr(0, form.numberLength);
 
-  context.checkpoint = kLineCheckpoint;
-  context.console.showAtLineStart(line.lineNumberText);
-  context.investigations.beginLine();
+  analysis.checkpoint = kLineCheckpoint;
+  analysis.console.showAtLineStart(line.lineNumberText);
+  analysis.investigations.beginLine(line.lineNumberText);
   // A line without any keyword is neither noted nor changed: number, blank, the rest.
   if (places.empty()) return sourceLine.empty() ? std::string_view(" ") : sourceLine;
 
   const KeywordSet lineKeywords = keywordsAt(places);
-  context.investigations.scanInvestigations(lineKeywords);
+  analysis.investigations.scanInvestigations(lineKeywords);
   // The first piece, and the program text, begin with the statement text.
   const std::size_t rest = form.statementStart;
   // The kinds of the line's bytes are read only for a keyword that counts only in code.
   KeywordSet codeKeywords;
-  StatementView code;
+  ProgramView code;
   if (lineKeywords.containsAny(kCodeKeywords)) {
     line.code.read(sourceLine, rest);
     code = line.code.of(sourceLine);
@@ -166,16 +186,17 @@ std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
       }
     }
   }
-  scanEnhancements(code, codeKeywords, context.enhancements);
-  context.investigations.flushOccurrences();
+  scanEnhancements(code, codeKeywords, analysis.enhancements);
+  analysis.investigations.flushOccurrences();
   if (rest >= sourceLine.size() || !codeKeywords.containsAny(kDispatchKeywords)) return sourceLine;
-  return convertPieces(context, code, rest, places);
+  const LookupCheckpoint lookups(analysis);
+  return convertPieces(analysis, code, rest, places);
 }
 
-std::string_view analyseLine(LineContext& context, std::string_view sourceLine) {
+std::string_view analyseLine(LineAnalysis& analysis, std::string_view sourceLine) {
   std::vector<KeywordPlace> places;
   kLineScanner.findPlaces(sourceLine, places);
-  return analyseLine(context, sourceLine, places);
+  return analyseLine(analysis, sourceLine, places);
 }
 
 }  // namespace rivlet

@@ -3,12 +3,15 @@
 #include <span>
 #include <string_view>
 
-#include "analysis/line_context.h"
+#include "analysis/line_analysis.h"
 #include "analysis/run_stop.h"
 
 namespace rivlet {
 
+/// The checkpoints the analysis of a line sets: at the start of every numbered line, and once
+/// the table has been consulted for it (or found missing then).
 inline constexpr Whole kLineCheckpoint = 85;
+inline constexpr Whole kLookupCheckpoint = 200;
 inline constexpr Whole kLongestLineNumber = 5;
 
 /// Takes one source line apart and returns the converted line: `sourceLine` itself when nothing
@@ -19,10 +22,10 @@ inline constexpr Whole kLongestLineNumber = 5;
 /// line. The number is the run of digits that follows, and one blank after it separates it
 /// from the statement text. A line with no digit there, or more than five, is refused with a
 /// `LineRejection` holding the line as read, before anything of it is shown or written.
-std::string_view analyseLine(LineContext& context, std::string_view sourceLine,
+std::string_view analyseLine(LineAnalysis& analysis, std::string_view sourceLine,
                              std::span<const KeywordPlace> places);
 
 /// `analyseLine` with the line's places found here.
-std::string_view analyseLine(LineContext& context, std::string_view sourceLine);
+std::string_view analyseLine(LineAnalysis& analysis, std::string_view sourceLine);
 
 }  // namespace rivlet

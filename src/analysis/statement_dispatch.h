@@ -3,7 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "analysis/line_context.h"
+#include "analysis/line_analysis.h"
+#include "analysis/line_keywords.h"
 #include "rules/rules.h"
 
 namespace rivlet {
@@ -14,21 +15,6 @@ namespace rivlet {
 /// within the text.
 std::size_t statementEnd(std::string_view code, std::size_t first);
 
-/// The ids of the dispatch keywords, each with the dispatch row it belongs to.
-inline constexpr std::size_t kNoRow = rules::kDispatchRows.size();
-inline constexpr auto kDispatchRowOf = [] {
-  std::array<std::size_t, rules::kScannedKeywords.size()> rows{};
-  rows.fill(kNoRow);
-  for (std::size_t r = 0; r < rules::kDispatchRows.size(); ++r) {
-    rows[rules::keywordId(rules::kDispatchRows[r].keyword)] = r;
-    if (!rules::kDispatchRows[r].alternative.empty()) {
-      rows[rules::keywordId(rules::kDispatchRows[r].alternative)] = r;
-    }
-  }
-  return rows;
-}();
-constexpr bool isDispatchKeyword(std::size_t id) { return kDispatchRowOf[id] != kNoRow; }
-
 /// The dispatch keywords that stand wholly inside one piece, each with the 0-based position in
 /// the piece of its first occurrence: what searching the piece's upper-case copy for each gives.
 class PieceKeywords {
@@ -38,12 +24,13 @@ class PieceKeywords {
     rows_ = 0;
   }
   bool empty() const { return present_.empty(); }
-  /// The first occurrence noted for a keyword is the one kept.
+  /// The first occurrence noted for a keyword is the one kept; `id` must be a dispatch
+  /// keyword's.
   void note(std::size_t id, std::size_t position) {
     if (present_.contains(id)) return;
     present_.add(id);
     positions_[id] = position;
-    rows_ |= 1u << kDispatchRowOf[id];
+    rows_ |= 1u << rules::kDispatchRowOfKeyword[id];
   }
   bool contains(std::size_t id) const { return present_.contains(id); }
   /// Only for a keyword it contains.
@@ -59,10 +46,20 @@ class PieceKeywords {
 static_assert(rules::kDispatchRows.size() <= 32,
               "more dispatch rows than PieceKeywords::rows holds");
 
+/// What the dispatch made of one piece.
+struct DispatchedPiece {
+  /// The piece as converted (or as it was); valid until the next dispatch.
+  std::string_view text;
+  /// Some conversion of the piece counted.
+  bool converted = false;
+  /// The last byte of `text` is code.
+  bool endsInCode = false;
+};
+
 /// Offers `piece` to the conversions of the dispatch rows, in their order, each at most once,
 /// each on the piece as the earlier ones left it; `keywords` are the piece's dispatch keywords
-/// as it was cut from the line. Appends the converted piece to `converted`, counts the
-/// successes and writes the failure entries.
-void dispatchStatement(LineContext& context, StatementView piece, const PieceKeywords& keywords);
+/// as it was cut from the line. Counts the successes and writes the failure entries.
+DispatchedPiece dispatchStatement(LineAnalysis& analysis, ProgramView piece,
+                                  const PieceKeywords& keywords);
 
 }  // namespace rivlet

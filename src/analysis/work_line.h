@@ -3,8 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/code_view.h"
-#include "conversions/statement_text.h"
+#include "analysis/line_code.h"
 #include "primitives/text.h"
 #include "scan/keyword_scanner.h"
 
@@ -28,13 +27,6 @@ struct WorkLine {
   /// The line number text, one blank, then the statement pieces as converted; filled only for a
   /// line in which some piece was dispatched (any other line converts to itself).
   Text converted;
-  /// Some conversion of the line counted: only then is the line written other than as read.
-  bool anyConverted = false;
-  /// The last byte of `converted` is code (a final colon of code is dropped).
-  bool convertedEndsInCode = false;
-  /// The piece being dispatched once a conversion has rewritten it, as the conversions have
-  /// left it so far.
-  StatementText statement;
 };
 
 }  // namespace rivlet

@@ -10,8 +10,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-TranslationOutcome translateAddresses(StatementView statement, AddressTable& table,
-                                      StatementText& out) {
+TranslationOutcome translateAddresses(ProgramView statement, AddressTable& table,
+                                      ProgramText& out) {
   out.clear();
   TranslationOutcome outcome;
   const std::string_view text = statement.text();
@@ -45,8 +45,8 @@ TranslationOutcome translateAddresses(StatementView statement, AddressTable& tab
   return outcome;
 }
 
-ConversionResult translateStatement(StatementView statement, AddressTable& table,
-                                    StatementText& out) {
+ConversionResult translateStatement(ProgramView statement, AddressTable& table,
+                                    ProgramText& out) {
   if (table.missing()) return unconverted(statement.text(), kNoTable);
   const TranslationOutcome outcome = translateAddresses(statement, table, out);
   // The whole piece counts once, however many numbers were replaced.

@@ -8,11 +8,11 @@ namespace rivlet {
 
 namespace {
 
-constexpr std::string_view kCall = rules::dispatchRowOf(rules::Conversion::kCall).keyword;
+constexpr std::string_view kCall = rules::dispatchRowFor(rules::Conversion::kCall).keyword;
 
 }  // namespace
 
-CallArguments splitCallArguments(StatementView argumentText) {
+CallArguments splitCallArguments(ProgramView argumentText) {
   CallArguments arguments;
   const std::size_t first = argumentText.code().find_first_not_of(' ');
   if (first == std::string_view::npos) return arguments;
@@ -25,11 +25,11 @@ CallArguments splitCallArguments(StatementView argumentText) {
   std::size_t from = 0;
   auto next = [&] {
     const std::size_t comma = std::min(code.find(',', from), code.size());
-    const StatementView part = argumentText.substr(from, comma - from);
+    const ProgramView part = argumentText.substr(from, comma - from);
     from = comma + 1;
     return part;
   };
-  const StatementView addressText = next();
+  const ProgramView addressText = next();
   if (from <= code.size()) arguments.aText = next();
   if (from <= code.size()) arguments.hlText = next();
   // There is no register left for a fourth argument; a blank (the one before an ELSE piece)
@@ -48,13 +48,15 @@ bool hasCharAboveNine(std::string_view text) {
   return false;
 }
 
-ConversionResult convertCall(StatementView statement, std::size_t keywordAt, AddressTable& table,
-                             StatementText& out) {
+ConversionResult convertCall(const ConversionInput& input, ProgramText& out) {
+  const ProgramView statement = input.piece;
+  const std::size_t keywordAt = input.keywordAt;
+  AddressTable& table = input.table;
   // A remark ends the piece after the CALL's own text; a final colon (in code) cannot follow it.
   const std::size_t remark = statement.remarkStart();
   const bool endedWithColon = remark == statement.size() && !statement.empty() &&
                               statement.code().back() == rules::kPieceSeparator;
-  const StatementView call =
+  const ProgramView call =
       statement.substr(keywordAt, remark - keywordAt - (endedWithColon ? 1 : 0));
   // The reported statement runs from the keyword on, without the piece's final colon.
   const std::string_view reported =
@@ -74,7 +76,7 @@ ConversionResult convertCall(StatementView statement, std::size_t keywordAt, Add
   }
 
   out.clear();
-  const StatementView hl = arguments.hlText;
+  const ProgramView hl = arguments.hlText;
   if (!hl.empty()) {
     if (!hasCharAboveNine(hl.text())) {
       const Number value = parseNumber(hl.text());

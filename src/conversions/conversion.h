@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "conversions/program_text.h"
+#include "table/address_table.h"
+
 namespace rivlet {
 
 // The reasons of the report's failure entries; each begins with its own blank and dashes.
@@ -47,5 +50,17 @@ constexpr ConversionResult unconverted(std::string_view reported, std::string_vi
   result.reported = reported;
   return result;
 }
+
+/// What every conversion is given: the piece as the earlier conversions left it, where the
+/// keyword that called it begins there (0-based), and the address table.
+struct ConversionInput {
+  ProgramView piece;
+  std::size_t keywordAt = 0;
+  AddressTable& table;
+};
+
+/// The one signature of every conversion: it works out the new statement into `out` (whose
+/// storage is reused; never the piece's) and says what it made of the piece.
+using ConvertFunction = ConversionResult (*)(const ConversionInput& input, ProgramText& out);
 
 }  // namespace rivlet

@@ -6,11 +6,12 @@ namespace rivlet {
 
 namespace {
 
-constexpr std::string_view kHimem = rules::dispatchRowOf(rules::Conversion::kHimem).keyword;
+constexpr std::string_view kHimem = rules::dispatchRowFor(rules::Conversion::kHimem).keyword;
 
 }  // namespace
 
-ConversionResult convertHimem(StatementView statement, StatementText& out) {
+ConversionResult convertHimem(const ConversionInput& input, ProgramText& out) {
+  const ProgramView statement = input.piece;
   // The replacement holds no HIMEM and HIMEM cannot overlap itself, so the occurrences in code
   // are replaced left to right in one pass over the statement.
   out.clear();

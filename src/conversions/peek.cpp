@@ -4,8 +4,8 @@
 
 namespace rivlet {
 
-ConversionResult convertPeek(StatementView statement, AddressTable& table, StatementText& out) {
-  return translateStatement(statement, table, out);
+ConversionResult convertPeek(const ConversionInput& input, ProgramText& out) {
+  return translateStatement(input.piece, input.table, out);
 }
 
 }  // namespace rivlet

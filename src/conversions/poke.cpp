@@ -4,8 +4,8 @@
 
 namespace rivlet {
 
-ConversionResult convertPoke(StatementView statement, AddressTable& table, StatementText& out) {
-  return translateStatement(statement, table, out);
+ConversionResult convertPoke(const ConversionInput& input, ProgramText& out) {
+  return translateStatement(input.piece, input.table, out);
 }
 
 }  // namespace rivlet

@@ -71,7 +71,7 @@ bool runsIntoKeyword(std::string_view position) {
 
 // A list that prints nothing but empty literals: "" and the blanks, separators and colon
 // around them, in code.
-bool printsOnlyEmptyLiterals(StatementView list) {
+bool printsOnlyEmptyLiterals(ProgramView list) {
   const std::string_view text = list.text();
   bool emptyLiteral = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -90,10 +90,11 @@ bool printsOnlyEmptyLiterals(StatementView list) {
 
 }  // namespace
 
-ConversionResult convertPrintAt(StatementView piece, std::size_t keywordAt, StatementText& out) {
+ConversionResult convertPrintAt(const ConversionInput& input, ProgramText& out) {
+  const std::size_t keywordAt = input.keywordAt;
   // The statement from the keyword on, PRINT@ or PRINT @: its "@" comes before every comma
   // and parenthesis. Commas and parentheses count only in code.
-  const StatementView statement = piece.substr(keywordAt);
+  const ProgramView statement = input.piece.substr(keywordAt);
   const std::string_view code = statement.code();
   const std::size_t at = code[5] == '@' ? 5 : 6;
   // Not converted: the piece goes on as it is; the entry shows it from the keyword on.
@@ -116,7 +117,7 @@ ConversionResult convertPrintAt(StatementView piece, std::size_t keywordAt, Stat
     }
   }
 
-  const StatementView written = statement.substr(at + 1, endingComma - at - 1);
+  const ProgramView written = statement.substr(at + 1, endingComma - at - 1);
   const std::string_view positionText = written.text();
   const PositionKind kind = kindOf(positionText);
   const Number positionValue = parseNumber(positionText);
@@ -146,7 +147,7 @@ ConversionResult convertPrintAt(StatementView piece, std::size_t keywordAt, Stat
     out.append(written);
     out.appendGenerated("\\40");
   }
-  StatementView printList = statement.substr(endingComma + 1);
+  ProgramView printList = statement.substr(endingComma + 1);
   printList = printList.substr(std::min(printList.text().find_first_not_of(' '), printList.size()));
   // A list of nothing but empty literals (PRINT@40,""; only places the cursor) is dropped with
   // its PRINT; a remark behind it stays.

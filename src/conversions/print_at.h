@@ -3,15 +3,14 @@
 #include <string_view>
 
 #include "conversions/conversion.h"
-#include "conversions/statement_text.h"
 
 namespace rivlet {
 
-/// PRINT@ position,list, whose keyword (PRINT@ or PRINT @) begins at `keywordAt` of
-/// `statement`, becomes LOCATE column,row:PRINT list; the text in front of the keyword is kept
+/// PRINT@ position,list, whose keyword (PRINT@ or PRINT @) begins at the input's `keywordAt`,
+/// becomes LOCATE column,row:PRINT list; the text in front of the keyword is kept
 /// in front. A plain-number position is worked out at once; an expression is written out with
 /// MOD40 and \40 for the NEC to compute. A PRINT@ without a comma (in code) that ends its
 /// position is not converted and is reported.
-ConversionResult convertPrintAt(StatementView statement, std::size_t keywordAt, StatementText& out);
+ConversionResult convertPrintAt(const ConversionInput& input, ProgramText& out);
 
 }  // namespace rivlet

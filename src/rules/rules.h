@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace rivlet::rules {
@@ -13,8 +14,11 @@ namespace rivlet::rules {
 // Keywords are found as plain text in the upper-case copy of a line: inside strings, remarks
 // and longer words too ("RECALL" holds CALL). So they are written in capitals here.
 
-/// The conversion a dispatch row calls.
-enum class Conversion { kPrintAt, kPoke, kPeek, kHimem, kCall };
+/// The conversions, in dispatch order. `kCount` stays last: it is how many there are. A new
+/// conversion needs a dispatch row below and a row of `kConversionRows`
+/// (conversions/conversion_table.h); the build says so until both stand.
+enum class Conversion : std::uint8_t { kPrintAt, kPoke, kPeek, kHimem, kCall, kCount };
+inline constexpr std::size_t kConversionCount = static_cast<std::size_t>(Conversion::kCount);
 
 /// A row of the dispatch: the keyword searched for in the upper-case copy of a piece, a second
 /// form tried only when the first is absent, and the conversion called when either is there.
@@ -36,8 +40,21 @@ inline constexpr auto kDispatchRows = std::to_array<DispatchRow>({
     {"CALL", "", Conversion::kCall},
 });
 
+static_assert(
+    [] {
+      for (std::size_t c = 0; c < kConversionCount; ++c) {
+        std::size_t rows = 0;
+        for (const DispatchRow& row : kDispatchRows) {
+          if (static_cast<std::size_t>(row.conversion) == c) ++rows;
+        }
+        if (rows != 1) return false;
+      }
+      return kDispatchRows.size() == kConversionCount;
+    }(),
+    "each conversion needs exactly one row of kDispatchRows: add the new conversion's keyword");
+
 /// The dispatch row that calls `conversion`.
-constexpr const DispatchRow& dispatchRowOf(Conversion conversion) {
+constexpr const DispatchRow& dispatchRowFor(Conversion conversion) {
   for (const DispatchRow& row : kDispatchRows) {
     if (row.conversion == conversion) return row;
   }
@@ -156,5 +173,19 @@ constexpr std::size_t keywordId(std::string_view text) {
   }
   throw "not a scanned keyword";
 }
+
+/// For each scanned keyword id, the index in `kDispatchRows` of the row it belongs to (either
+/// form), or `kNoDispatchRow`.
+inline constexpr std::size_t kNoDispatchRow = kDispatchRows.size();
+inline constexpr auto kDispatchRowOfKeyword = [] {
+  std::array<std::size_t, kScannedKeywords.size()> rows{};
+  rows.fill(kNoDispatchRow);
+  for (std::size_t r = 0; r < kDispatchRows.size(); ++r) {
+    rows[keywordId(kDispatchRows[r].keyword)] = r;
+    if (!kDispatchRows[r].alternative.empty()) rows[keywordId(kDispatchRows[r].alternative)] = r;
+  }
+  return rows;
+}();
+constexpr bool isDispatchKeyword(std::size_t id) { return kDispatchRowOfKeyword[id] != kNoDispatchRow; }
 
 }  // namespace rivlet::rules

@@ -3,12 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/conversion_counters.h"
-#include "analysis/enhancement_detection.h"
-#include "analysis/investigation_list.h"
-#include "analysis/line_context.h"
-#include "analysis/line_keywords.h"
-#include "analysis/work_line.h"
+#include "analysis/line_analysis.h"
 #include "primitives/console.h"
 #include "primitives/platform.h"
 #include "primitives/text_files.h"
@@ -34,6 +29,16 @@ inline constexpr int kTableCheckFileNumber = 1;
 inline constexpr int kTargetFileNumber = 2;
 inline constexpr int kReportFileNumber = 3;
 
+/// The names the run works with, as taken from the command line.
+struct RunNames {
+  /// The arguments joined with single blanks.
+  Text commandTail;
+  Text source;
+  Text target;
+  /// Derived from the target's.
+  Text report;
+};
+
 /// The run's state, one per process, from start-up to the end.
 struct ConversionRun {
   explicit ConversionRun(const Platform& platform);
@@ -43,26 +48,14 @@ struct ConversionRun {
   const Platform& platform;
   Console console;
   TextFiles files;
-
-  Text commandTail;
-  Text sourceName;
-  Text targetName;
-  Text reportName;
+  RunNames names;
   /// The source is a program as the machine stores it, converted as its LIST shows it.
   bool readAsTokenized = false;
   Whole progressRow = 0;
-  ConversionCounters counters;
-  EnhancementFlags enhancements;
-  WorkLine workLine;
   Whole checkpoint = checkpoints::kStartUp;
   FatalErrorTrap trap;
-  InvestigationList investigations;
-  /// Knows, among its pairs, whether NEC100.DAT is missing; only the trap and the table
-  /// itself mark it so.
-  AddressTable table;
-  LineContext lineContext;
-  /// The keyword places of the source's lines, found once for each filling of the read buffer.
-  BlockPlaces sourcePlaces;
+  /// The counts, the enhancement signs, the report's investigation section and the table.
+  LineAnalysis analysis;
 };
 
 }  // namespace rivlet

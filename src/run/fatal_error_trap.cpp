@@ -18,7 +18,7 @@ bool FatalErrorTrap::resumes(const Fault& fault) {
     run_.console.printLine(kTableWarning2);
     run_.console.consoleEndLine();
   }
-  run_.table.markMissing();
+  run_.analysis.table.markMissing();
   return true;
 }
 
@@ -33,9 +33,9 @@ RunEnd FatalErrorTrap::handle(const Fault& fault) {
   }
   if (checkpoint == checkpoints::kSourceOpen) {
     return abortWith(code == fault_code::kFileNotFound ? kFileNotFound : kInvalidFilename,
-                     run_.sourceName);
+                     run_.names.source);
   }
-  if (checkpoint == checkpoints::kTargetOpen) return abortWith(kInvalidFilename, run_.targetName);
+  if (checkpoint == checkpoints::kTargetOpen) return abortWith(kInvalidFilename, run_.names.target);
   return fatalMessage(code);
 }
 
@@ -44,7 +44,7 @@ RunEnd FatalErrorTrap::handle(const LineRejection& rejection) {
   console.consoleEndLine();
   console.printLine(rejection.line());
   console.consoleWrite(kDirectStatement);
-  console.consoleWrite(run_.sourceName);
+  console.consoleWrite(run_.names.source);
   console.printLine(kNonBasic);
   return abortEnd();
 }
@@ -54,7 +54,7 @@ RunEnd FatalErrorTrap::handle(const SourceLineTooLong&) {
   Console& console = run_.console;
   console.consoleEndLine();
   console.consoleWrite(kLineTooLong);
-  console.consoleWrite(run_.sourceName);
+  console.consoleWrite(run_.names.source);
   console.printLine(kNonBasic);
   return abortEnd();
 }

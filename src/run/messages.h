@@ -85,12 +85,4 @@ inline constexpr std::string_view kEnhancementBullet = "    \xAF ";
 inline constexpr std::string_view kVorset = "VORSET.CO";
 inline constexpr std::string_view kZeltra = "ZELTRA.CO";
 
-inline constexpr std::string_view kPrintAtCountLabel =
-    "*** Number of successful PRINT@ conversions :";
-inline constexpr std::string_view kCallCountLabel = "*** Number of successful CALL conversions   :";
-inline constexpr std::string_view kHimemCountLabel =
-    "*** Number of successful HIMEM conversions  :";
-inline constexpr std::string_view kPokeCountLabel = "*** Number of successful POKE conversions   :";
-inline constexpr std::string_view kPeekCountLabel = "*** Number of successful PEEK conversions   :";
-
 }  // namespace rivlet

@@ -1,7 +1,6 @@
 #include "run/report.h"
 
-#include <array>
-
+#include "conversions/conversion_table.h"
 #include "primitives/clock_text.h"
 #include "run/messages.h"
 
@@ -29,9 +28,9 @@ Text reportNameFor(std::string_view targetName) {
 void writeReportHeader(ConversionRun& run) {
   Text title(kTitleText);
   title += kReportTitleMiddle;
-  title += run.sourceName;
+  title += run.names.source;
   title += kReportTitleTo;
-  title += run.targetName;
+  title += run.names.target;
   writeLine(run, title);
   const LocalTime now = readClock(run.platform.clock);
   Text stamp(kDateTimeLabel);
@@ -47,36 +46,27 @@ void endReportHeader(ConversionRun& run) {
 }
 
 void writeReportSummary(ConversionRun& run) {
-  const ConversionCounters& c = run.counters;
-  struct CountLine {
-    std::string_view label;
-    Number count;
-  };
-  // The report lists the counts in this order, which is not the order of the fields.
-  const std::array<CountLine, 5> countLines = {{
-      {kPrintAtCountLabel, c.printAtCount},
-      {kHimemCountLabel, c.himemCount},
-      {kCallCountLabel, c.callCount},
-      {kPokeCountLabel, c.pokeCount},
-      {kPeekCountLabel, c.peekCount},
-  }};
+  const ConversionCounters& counters = run.analysis.counters;
   bool anyCount = false;
-  for (const CountLine& line : countLines) anyCount = anyCount || line.count != 0;
+  for (const ConversionRow& row : kConversionRows) {
+    anyCount = anyCount || counters.of(row.conversion) != 0;
+  }
   if (anyCount) {
     emptyLine(run);
     writeLine(run, kRuleLine);
     emptyLine(run);
-    for (const CountLine& line : countLines) {
-      if (line.count == 0) continue;
-      run.files.writeText(kReportFileNumber, line.label);
-      run.files.writeNumber(kReportFileNumber, line.count);
+    for (const ConversionRow& row : kConversionRows) {
+      const Number count = counters.of(row.conversion);
+      if (count == 0) continue;
+      run.files.writeText(kReportFileNumber, row.countLabel);
+      run.files.writeNumber(kReportFileNumber, count);
       run.files.endLine(kReportFileNumber);
     }
   }
   emptyLine(run);
   writeLine(run, kRuleLine);
 
-  const EnhancementFlags& flags = run.enhancements;
+  const EnhancementFlags& flags = run.analysis.enhancements;
   if (flags.lineStatementSeen || flags.highCharCodeSeen) {
     emptyLine(run);
     writeLine(run, kEnhancementsHeading);

@@ -18,9 +18,7 @@ ConversionRun::ConversionRun(const Platform& p)
       console(p.consoleDevice, p.clock),
       files(p.fileSystem),
       trap(*this),
-      investigations(files, kReportFileNumber, workLine),
-      table(files, checkpoint, p.tableName),
-      lineContext{workLine, counters, investigations, enhancements, table, console, checkpoint} {}
+      analysis(files, kReportFileNumber, p.tableName, console, checkpoint) {}
 
 namespace {
 
@@ -61,14 +59,14 @@ bool sameNewFile(FileSystem& fs, const Text& one, const Text& other) {
 // before anything is created or emptied.
 void refuseOverlappingFiles(ConversionRun& run) {
   FileSystem& fs = run.platform.fileSystem;
-  const auto source = fs.identify(run.sourceName);
-  const auto target = fs.identify(run.targetName);
-  const auto report = fs.identify(run.reportName);
-  if (source && target && *source == *target) refuse(run, kTargetIsSource, run.targetName);
-  if (source && report && *source == *report) refuse(run, kReportIsSource, run.reportName);
+  const auto source = fs.identify(run.names.source);
+  const auto target = fs.identify(run.names.target);
+  const auto report = fs.identify(run.names.report);
+  if (source && target && *source == *target) refuse(run, kTargetIsSource, run.names.target);
+  if (source && report && *source == *report) refuse(run, kReportIsSource, run.names.report);
   const bool sameReport =
-      target ? (report && *report == *target) : sameNewFile(fs, run.reportName, run.targetName);
-  if (sameReport) refuse(run, kReportIsTarget, run.reportName);
+      target ? (report && *report == *target) : sameNewFile(fs, run.names.report, run.names.target);
+  if (sameReport) refuse(run, kReportIsTarget, run.names.report);
 }
 
 // The table is the user's own data and never an output: the same file by any path or link,
@@ -84,20 +82,20 @@ bool namesTheTable(ConversionRun& run, const Text& name) {
 }
 
 void refuseOutputsOnTheTable(ConversionRun& run) {
-  if (namesTheTable(run, run.targetName)) refuse(run, kTargetIsTable, run.targetName);
-  if (namesTheTable(run, run.reportName)) refuse(run, kReportIsTable, run.reportName);
+  if (namesTheTable(run, run.names.target)) refuse(run, kTargetIsTable, run.names.target);
+  if (namesTheTable(run, run.names.report)) refuse(run, kReportIsTable, run.names.report);
 }
 
 // Opening would create a file through a link that leads nowhere, or find a folder, or an empty
 // name would be taken as missing and the run go on as without a table.
 void refuseNamesThatCannotBeFiles(ConversionRun& run) {
   FileSystem& fs = run.platform.fileSystem;
-  const NameKind target = fs.nameKind(run.targetName);
-  if (run.targetName.empty() || target == NameKind::kDirectory || target == NameKind::kBrokenLink) {
-    refuse(run, kInvalidFilename, run.targetName);
+  const NameKind target = fs.nameKind(run.names.target);
+  if (run.names.target.empty() || target == NameKind::kDirectory || target == NameKind::kBrokenLink) {
+    refuse(run, kInvalidFilename, run.names.target);
   }
-  if (fs.nameKind(run.reportName) == NameKind::kBrokenLink) {
-    refuse(run, kInvalidFilename, run.reportName);
+  if (fs.nameKind(run.names.report) == NameKind::kBrokenLink) {
+    refuse(run, kInvalidFilename, run.names.report);
   }
 }
 
@@ -114,18 +112,18 @@ void takeFileNames(ConversionRun& run) {
   const std::vector<std::string>& arguments = run.platform.arguments;
   run.checkpoint = checkpoints::kSourceName;
   if (arguments.size() == 2) {
-    run.sourceName = arguments[0];
+    run.names.source = arguments[0];
     run.checkpoint = checkpoints::kTargetName;
-    run.targetName = arguments[1];
+    run.names.target = arguments[1];
   } else {
-    const Whole blank = findText(run.commandTail, " ");
+    const Whole blank = findText(run.names.commandTail, " ");
     if (blank == 0) throw Fault(fault_code::kIllegalArgument);
-    run.sourceName = leftText(run.commandTail, blank - 1);
+    run.names.source = leftText(run.names.commandTail, blank - 1);
     run.checkpoint = checkpoints::kTargetName;
-    run.targetName = rightText(run.commandTail, static_cast<Whole>(run.commandTail.size()) - blank);
+    run.names.target = rightText(run.names.commandTail, static_cast<Whole>(run.names.commandTail.size()) - blank);
   }
   run.checkpoint = checkpoints::kReportName;
-  run.reportName = reportNameFor(run.targetName);
+  run.names.report = reportNameFor(run.names.target);
 }
 
 // "--help", "-h" or "--version" alone is answered as a command-line tool answers it: at once,
@@ -174,11 +172,9 @@ bool nextSourceLine(ConversionRun& run, std::string_view& line) {
 }
 
 void convertSource(ConversionRun& run) {
-  // The places point into the read buffer: however the loop ends, they are dropped with it.
-  struct ForgetPlaces {
-    BlockPlaces& places;
-    ~ForgetPlaces() { places.forget(); }
-  } forgetPlaces{run.sourcePlaces};
+  // The keyword places of the source's lines, found once for each filling of the read buffer;
+  // they point into it, so they go with the loop.
+  BlockPlaces places;
   // The view into the read buffer lasts until the next read, past the writing of the line.
   std::string_view source;
   std::uint64_t scannedFills = 0;
@@ -188,20 +184,20 @@ void convertSource(ConversionRun& run) {
     // benchmark listing (farm-bench, paired runs).
     const std::uint64_t fills = run.files.readBufferFills(kSourceFileNumber);
     if (fills != scannedFills) {
-      run.sourcePlaces.scanBlock(run.files.readBuffer(kSourceFileNumber));
+      places.scanBlock(run.files.readBuffer(kSourceFileNumber));
       scannedFills = fills;
     }
     const std::string_view converted =
-        analyseLine(run.lineContext, source, run.sourcePlaces.placesOf(source));
+        analyseLine(run.analysis, source, places.placesOf(source));
     run.files.writeLine(kTargetFileNumber, converted);
   }
 }
 
 // A tokenized program is small and listed whole, its lines scanned one by one.
 void convertListing(ConversionRun& run, const std::vector<Text>& listing) {
+  BlockPlaces places;
   for (const Text& line : listing) {
-    const std::string_view converted =
-        analyseLine(run.lineContext, line, run.sourcePlaces.placesOf(line));
+    const std::string_view converted = analyseLine(run.analysis, line, places.placesOf(line));
     run.files.writeLine(kTargetFileNumber, converted);
   }
 }
@@ -209,8 +205,8 @@ void convertListing(ConversionRun& run, const std::vector<Text>& listing) {
 RunEnd runSteps(ConversionRun& run) {
   run.checkpoint = checkpoints::kTrapReady;
   printBanner(run);
-  run.commandTail = commandTail(run.platform.arguments);
-  if (run.commandTail.empty()) {
+  run.names.commandTail = commandTail(run.platform.arguments);
+  if (run.names.commandTail.empty()) {
     showUsage(run);
     return RunEnd::kCompleted;
   }
@@ -225,15 +221,15 @@ RunEnd runSteps(ConversionRun& run) {
   takeFileNames(run);
 
   run.checkpoint = checkpoints::kSourceOpen;
-  run.files.openForReading(run.sourceName, kSourceFileNumber);
+  run.files.openForReading(run.names.source, kSourceFileNumber);
   refuseOverlappingFiles(run);
   refuseOutputsOnTheTable(run);
   refuseNamesThatCannotBeFiles(run);
   run.checkpoint = checkpoints::kTargetOpen;
-  openResumable(run, [&] { run.files.openForWriting(run.targetName, kTargetFileNumber); });
+  openResumable(run, [&] { run.files.openForWriting(run.names.target, kTargetFileNumber); });
   run.checkpoint = checkpoints::kReportOpen;
   try {
-    openResumable(run, [&] { run.files.openForWriting(run.reportName, kReportFileNumber); });
+    openResumable(run, [&] { run.files.openForWriting(run.names.report, kReportFileNumber); });
   } catch (...) {
     // A run that cannot write its report writes nothing: the old target stays as it was.
     run.files.discardFile(kTargetFileNumber);
@@ -242,11 +238,11 @@ RunEnd runSteps(ConversionRun& run) {
 
   run.checkpoint = checkpoints::kHeader;
   run.console.consoleWrite(kOriginalLabel);
-  run.console.printLine(run.sourceName);
+  run.console.printLine(run.names.source);
   run.console.consoleWrite(kCreatingLabel);
-  run.console.consoleWrite(run.targetName);
+  run.console.consoleWrite(run.names.target);
   run.console.consoleWrite(", ");
-  run.console.printLine(run.reportName);
+  run.console.printLine(run.names.report);
   writeReportHeader(run);
   // The form is told by the file's bytes before any is read as text: a tokenized file may hold
   // 0x1A, CR and LF in its pointers and line numbers. A read that fails here leaves the report

@@ -1,32 +1,37 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <string_view>
 
-#if defined(__SSE2__) && !defined(RIVLET_NO_VECTOR)
+#include "scan/vector_path.h"
+
+#if defined(RIVLET_VECTOR_PATH)
 #include <emmintrin.h>
-#define RIVLET_VECTOR_BYTES 1
 #endif
 
 namespace rivlet::scan {
 
-/// The index of the first of the bytes `wanted` in the `size` bytes at `data`, or `size` when
-/// none of them is there. Sixty-four bytes a step, sixteen at a time, where the build has SSE2
-/// (every x86-64 machine), one at a time otherwise; it reads only the `size` bytes.
-///
-/// The reader finds every line end of a listing with it. Against one byte at a time, it takes
-/// about 10 % off the time of converting the 1,000,000-line benchmark listing (farm-bench,
-/// paired runs; 19 % of the instructions by callgrind on the 100,000-line listing).
+namespace detail {
+
 template <std::size_t N>
-inline std::size_t findFirstOf(const char* data, std::size_t size,
-                               const std::array<char, N>& wanted) {
+inline std::size_t findFirstOfPlain(const char* data, std::size_t size, std::size_t from,
+                                    const std::array<char, N>& wanted) {
+  for (std::size_t i = from; i < size; ++i) {
+    for (const char c : wanted) {
+      if (data[i] == c) return i;
+    }
+  }
+  return size;
+}
+
+#if defined(RIVLET_VECTOR_PATH)
+// Sixty-four bytes a step, sixteen at a time (SSE2); the rest, under sixteen bytes, plainly.
+template <std::size_t N>
+inline std::size_t findFirstOfVector(const char* data, std::size_t size,
+                                     const std::array<char, N>& wanted) {
   std::size_t i = 0;
-#if defined(RIVLET_VECTOR_BYTES)
   __m128i each[N];
   for (std::size_t k = 0; k < N; ++k) each[k] = _mm_set1_epi8(wanted[k]);
   auto hitsAt = [&](std::size_t at) {
@@ -53,13 +58,28 @@ inline std::size_t findFirstOf(const char* data, std::size_t size,
     const unsigned mask = hitsAt(at) & (~0u << (i - at));
     return mask != 0 ? at + static_cast<std::size_t>(std::countr_zero(mask)) : size;
   }
+  return findFirstOfPlain(data, size, i, wanted);
+}
 #endif
-  for (; i < size; ++i) {
-    for (const char c : wanted) {
-      if (data[i] == c) return i;
-    }
-  }
-  return size;
+
+}  // namespace detail
+
+/// The index of the first of the bytes `wanted` in the `size` bytes at `data`, or `size` when
+/// none of them is there; it reads only the `size` bytes. The plain path looks at one byte at
+/// a time.
+///
+/// The reader finds every line end of a listing with it. The vector path, against the plain
+/// one, takes about 10 % off the time of converting the 1,000,000-line benchmark listing
+/// (farm-bench, paired runs; 19 % of the instructions by callgrind on the 100,000-line
+/// listing).
+template <std::size_t N>
+inline std::size_t findFirstOf(const char* data, std::size_t size,
+                               const std::array<char, N>& wanted,
+                               [[maybe_unused]] ScanPath path = bestPath()) {
+#if defined(RIVLET_VECTOR_PATH)
+  if (path == ScanPath::kVector) return detail::findFirstOfVector(data, size, wanted);
+#endif
+  return detail::findFirstOfPlain(data, size, 0, wanted);
 }
 
 }  // namespace rivlet::scan

@@ -4,11 +4,9 @@
 #include <bit>
 #include <cstring>
 
-// The vector path: x86 machines with SSSE3, for its byte shuffle. A build without it
-// (RIVLET_NO_VECTOR, or another machine) has the plain path alone.
-#if defined(__x86_64__) && !defined(RIVLET_NO_VECTOR)
+// The vector path needs SSSE3, for its byte shuffle.
+#if defined(RIVLET_VECTOR_PATH)
 #include <immintrin.h>
-#define RIVLET_VECTOR_SCAN 1
 #endif
 
 namespace rivlet::scan {
@@ -119,7 +117,7 @@ template <typename Filter, typename Found>
   }
 }
 
-#if defined(RIVLET_VECTOR_SCAN)
+#if defined(RIVLET_VECTOR_PATH)
 
 // The vector filter: sixteen places at a time, each half of each byte looked up in a table
 // of sixteen with one shuffle. Against the plain filter it takes about 13 % off the time of
@@ -149,11 +147,6 @@ __m128i tableOf(const std::array<std::uint8_t, 16>& table) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data()));
 }
 
-bool machineHasVector() {
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
-}
-
 }  // namespace
 
 // Apart from the plain scan, so that the filter's shuffles are compiled for SSSE3 alone.
@@ -170,28 +163,13 @@ template <typename Found>
 template <typename Found>
 void KeywordScanner::scanBy(std::string_view text, [[maybe_unused]] ScanPath path,
                             Found& found) const {
-#if defined(RIVLET_VECTOR_SCAN)
-  if (path == ScanPath::kVector && machineHasVector()) {
+#if defined(RIVLET_VECTOR_PATH)
+  if (path == ScanPath::kVector && pathAvailable(ScanPath::kVector)) {
     scanVector(text, found);
     return;
   }
 #endif
   scanWith(text, PlainFilter{*this}, found);
-}
-
-bool pathAvailable(ScanPath path) {
-  if (path == ScanPath::kPlain) return true;
-#if defined(RIVLET_VECTOR_SCAN)
-  return machineHasVector();
-#else
-  return false;
-#endif
-}
-
-ScanPath bestPath() {
-  static const ScanPath best =
-      pathAvailable(ScanPath::kVector) ? ScanPath::kVector : ScanPath::kPlain;
-  return best;
 }
 
 void KeywordScanner::findPlaces(std::string_view text, std::vector<KeywordPlace>& places,

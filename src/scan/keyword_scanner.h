@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/vector_path.h"
+
 namespace rivlet::scan {
 
 /// Where a keyword stands in a text.
@@ -18,16 +20,9 @@ struct KeywordPlace {
   friend bool operator==(const KeywordPlace&, const KeywordPlace&) = default;
 };
 
-/// How a scanner passes over a text; both find the same places. The vector path exists only
-/// where the machine and the build have it; the plain one everywhere.
-enum class ScanPath { kPlain, kVector };
-bool pathAvailable(ScanPath path);
-/// The vector path where it is available, else the plain one.
-ScanPath bestPath();
-
 /// Finds every place where one of its keywords stands in the upper-case copy of a text
 /// (overlapping ones too), in one pass over the text itself, whatever its case. The answer is
-/// that of `referencePlaces` (reference_places.h); only the speed differs.
+/// that of `referencePlaces` (tests/support/reference_places.h); only the speed differs.
 ///
 /// How: each keyword is known by a pair of its bytes, its mark. A filter passes over the
 /// places where no keyword's mark stands, and each place left is compared with the keywords

@@ -15,8 +15,8 @@ bool isBlankLine(std::string_view line) {
 
 }  // namespace
 
-AddressTable::AddressTable(TextFiles& files, Whole& checkpoint, std::string fileName)
-    : files_(files), checkpoint_(checkpoint), fileName_(std::move(fileName)) {}
+AddressTable::AddressTable(TextFiles& files, std::string fileName)
+    : files_(files), fileName_(std::move(fileName)) {}
 
 std::uint32_t AddressTable::keyOf(Number value) {
   if (value == 0) value = 0;  // -0 and 0 are the same address
@@ -28,7 +28,7 @@ std::uint32_t AddressTable::keyOf(Number value) {
 AddressAnswer AddressTable::lookupAddress(Number m100) {
   using Kind = AddressAnswer::Kind;
   if (missing_) return {Kind::kTableMissing};
-  checkpoint_ = kLookupCheckpoint;
+  ++lookups_;
   if (!loaded_ && !loadAddressTable()) return {Kind::kTableMissing};
   const std::uint32_t key = keyOf(m100);
   for (std::size_t i = slotOf(key);; i = (i + 1) % index_.size()) {

@@ -14,7 +14,6 @@ namespace rivlet {
 inline constexpr std::string_view kTableFileName = "NEC100.DAT";
 inline constexpr int kTableFileNumber = 4;
 inline constexpr Whole kTableLastRowLimit = 1000;
-inline constexpr Whole kLookupCheckpoint = 200;
 
 /// What the table answers for a Model 100 address.
 struct AddressAnswer {
@@ -29,16 +28,18 @@ struct AddressAnswer {
 class AddressTable {
  public:
   /// Reads NEC100.DAT under `fileName`.
-  AddressTable(TextFiles& files, Whole& checkpoint,
-               std::string fileName = std::string(kTableFileName));
+  explicit AddressTable(TextFiles& files, std::string fileName = std::string(kTableFileName));
 
   /// The NEC address of the first pair whose Model 100 address equals `m100` exactly; not
   /// found when none does or when that pair's NEC address is -1. No table, without looking
-  /// (and without touching the checkpoint), once the table is known to be missing; a lookup
-  /// that finds NEC100.DAT gone at the first load answers no table too and marks it missing.
-  /// Otherwise sets the checkpoint to 200. Faults 6, 9 and 62 and any file fault other than a
-  /// missing file travel on.
+  /// (and without counting in `lookups`), once the table is known to be missing; a lookup that
+  /// finds NEC100.DAT gone at the first load answers no table too and marks it missing. Faults
+  /// 6, 9 and 62 and any file fault other than a missing file travel on.
   AddressAnswer lookupAddress(Number m100);
+
+  /// How many lookups have reached the table, those that found it missing at the first load
+  /// included: the run reports a fault after one, or during one, at the lookup's checkpoint.
+  std::uint64_t lookups() const { return lookups_; }
 
   /// True once NEC100.DAT has been found missing, at the start-up check or at the first load;
   /// never reset. While it is true no address is looked up.
@@ -56,8 +57,8 @@ class AddressTable {
   static std::uint32_t keyOf(Number value);
 
   TextFiles& files_;
-  Whole& checkpoint_;
   std::string fileName_;
+  std::uint64_t lookups_ = 0;
   bool missing_ = false;
   bool loaded_ = false;
   Whole lastRow_ = 0;

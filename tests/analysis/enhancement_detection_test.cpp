@@ -28,8 +28,8 @@ void expectFlags(const FlagRow (&rows)[N]) {
     LineHarness harness;
     // The scan changes nothing in the line and writes nothing to the report.
     EXPECT_EQ(harness.convert(row.line), row.line);
-    EXPECT_EQ(harness.run.enhancements.lineStatementSeen, row.lineStatementSeen);
-    EXPECT_EQ(harness.run.enhancements.highCharCodeSeen, row.highCharCodeSeen);
+    EXPECT_EQ(harness.run.analysis.enhancements.lineStatementSeen, row.lineStatementSeen);
+    EXPECT_EQ(harness.run.analysis.enhancements.highCharCodeSeen, row.highCharCodeSeen);
     EXPECT_EQ(harness.report(), "");
   }
 }
@@ -116,16 +116,16 @@ TEST(EnhancementDetection, ACharCodeWithoutParenthesesEndsTheScan) {
 TEST(EnhancementDetection, ScansEveryLineForLineAndNeverClearsTheFlags) {
   LineHarness harness;
   harness.convert("10 PRINT CHR$(20)");
-  EXPECT_FALSE(harness.run.enhancements.highCharCodeSeen);
+  EXPECT_FALSE(harness.run.analysis.enhancements.highCharCodeSeen);
   harness.convert("20 PRINT CHR$(200)");
-  EXPECT_TRUE(harness.run.enhancements.highCharCodeSeen);
-  EXPECT_FALSE(harness.run.enhancements.lineStatementSeen);
+  EXPECT_TRUE(harness.run.analysis.enhancements.highCharCodeSeen);
+  EXPECT_FALSE(harness.run.analysis.enhancements.lineStatementSeen);
   harness.convert("30 LINE (1,1)-(2,2)");
-  EXPECT_TRUE(harness.run.enhancements.lineStatementSeen);
+  EXPECT_TRUE(harness.run.analysis.enhancements.lineStatementSeen);
   harness.convert("40 PRINT CHR$(1)");
   harness.convert("");
-  EXPECT_TRUE(harness.run.enhancements.lineStatementSeen);
-  EXPECT_TRUE(harness.run.enhancements.highCharCodeSeen);
+  EXPECT_TRUE(harness.run.analysis.enhancements.lineStatementSeen);
+  EXPECT_TRUE(harness.run.analysis.enhancements.highCharCodeSeen);
 }
 
 TEST(EnhancementDetection, AnOverlongBasedConstantInACharCodeIsFault6) {
@@ -157,14 +157,14 @@ TEST(EnhancementDetection, ScansNoCharCodesOnceTheFlagIsSet) {
   harness.convert("10 PRINT CHR$(200)");
   const std::string line = "20 PRINT CHR$(" + std::string(kOverlongHex) + ")";
   EXPECT_EQ(harness.convert(line), line);
-  EXPECT_TRUE(harness.run.enhancements.highCharCodeSeen);
+  EXPECT_TRUE(harness.run.analysis.enhancements.highCharCodeSeen);
 }
 
 TEST(EnhancementDetection, AnOverlongConstantOutsideACharCodeArgumentIsNoFault) {
   LineHarness harness;
   const std::string line = "10 PRINT CHR$(1)+" + std::string(kOverlongHex);
   EXPECT_EQ(harness.convert(line), line);
-  EXPECT_FALSE(harness.run.enhancements.highCharCodeSeen);
+  EXPECT_FALSE(harness.run.analysis.enhancements.highCharCodeSeen);
 }
 
 TEST(ScanCharCodes, ReadsTheUpperCaseCopyGiven) {

@@ -112,7 +112,7 @@ TEST(InvestigationList, WritesTheHeaderOnceBeforeTheFirstOccurrenceEntry) {
   harness.convert("");
   harness.convert("30 POKE A,1");
   harness.convert("40 KEY OFF:X=VARPTR(Y)");
-  EXPECT_TRUE(harness.run.investigations.headerWritten());
+  EXPECT_TRUE(harness.run.analysis.investigations.headerWritten());
   const std::string expected = investigationSection({
       " Line 10  --  Occurrence(s) of KEY ON",
       " Line 30 --  POKE A,1 -- Translated address could not be found.",
@@ -164,16 +164,16 @@ TEST(InvestigationList, ARunWithoutEntriesHasNoSection) {
   harness.convert("20 POKE 61000,1");
   harness.convert("");
   harness.convert("30 PRINT@0,A$");
-  EXPECT_FALSE(harness.run.investigations.headerWritten());
+  EXPECT_FALSE(harness.run.analysis.investigations.headerWritten());
   EXPECT_EQ(harness.report(), "");
 }
 
 TEST(InvestigationList, StartsEveryLineWithoutNotes) {
   LineHarness harness;
   harness.convert("10 KEY ON");
-  EXPECT_EQ(harness.run.investigations.pendingNotes(), "KEY ON");
+  EXPECT_EQ(harness.run.analysis.investigations.pendingNotes(), "KEY ON");
   harness.convert("20 PRINT");
-  EXPECT_EQ(harness.run.investigations.pendingNotes(), "");
+  EXPECT_EQ(harness.run.analysis.investigations.pendingNotes(), "");
   harness.convert("30 LOADM");
   EXPECT_EQ(harness.report(), investigationSection({" Line 10  --  Occurrence(s) of KEY ON",
                                                     " Line 30  --  Occurrence(s) of LOADM"}));

@@ -58,8 +58,8 @@ TEST(LineIntake, AcceptsEveryLineFormTheMachineLoadsAndKeepsTheRestAsRead) {
     SCOPED_TRACE(visible(row.line));
     LineHarness harness;
     EXPECT_EQ(harness.convert(row.line), row.target);
-    EXPECT_EQ(harness.run.workLine.lineNumberText, row.lineNumberText);
-    EXPECT_EQ(harness.run.workLine.text, row.lineNumberText.empty() ? "" : row.target);
+    EXPECT_EQ(harness.run.analysis.line.lineNumberText, row.lineNumberText);
+    EXPECT_EQ(harness.run.analysis.line.text, row.lineNumberText.empty() ? "" : row.target);
     EXPECT_EQ(harness.report(), "");
   }
 }
@@ -75,7 +75,7 @@ TEST(LineIntake, ConvertsCrunchedLinesAndLinesAfterBlanks) {
     SCOPED_TRACE(visible(row.line));
     LineHarness harness("61000,62500\r\n");
     EXPECT_EQ(harness.convert(row.line), row.target);
-    EXPECT_EQ(harness.run.workLine.lineNumberText, row.lineNumberText);
+    EXPECT_EQ(harness.run.analysis.line.lineNumberText, row.lineNumberText);
   }
 }
 
@@ -92,7 +92,7 @@ TEST(LineIntake, NothingOfOneLineCarriesIntoTheNext) {
   LineHarness harness;
   EXPECT_EQ(harness.convert("12345 PRINT A,B:C"), "12345 PRINT A,B:C");
   EXPECT_EQ(harness.convert(""), " ");
-  EXPECT_EQ(harness.run.workLine.lineNumberText, "");
+  EXPECT_EQ(harness.run.analysis.line.lineNumberText, "");
   EXPECT_EQ(harness.convert("7 X"), "7 X");
 }
 
@@ -137,7 +137,7 @@ TEST(LineIntake, RejectionWritesNoReportEntryEvenForAnInvestigatedWord) {
   LineHarness harness;
   EXPECT_THROW(harness.convert("OPEN \"COM:\" FOR INPUT AS 1"), LineRejection);
   EXPECT_THROW(harness.convert("LINE (0,0)-(1,1)"), LineRejection);
-  EXPECT_FALSE(harness.run.enhancements.lineStatementSeen);
+  EXPECT_FALSE(harness.run.analysis.enhancements.lineStatementSeen);
   EXPECT_EQ(harness.console(), "");
   EXPECT_EQ(harness.report(), "");
 }

@@ -171,7 +171,7 @@ TEST(NextStatement, ConvertsAMegabyteOfColonsAndOfThens) {
     const std::string colons(count * 4, ':');
     EXPECT_EQ(harness.convert("10 " + colons + "HIMEM"),
               "10 " + colons + "(PEEK(62340)+PEEK(62341)*256)");
-    EXPECT_EQ(harness.run.counters.himemCount, 1);
+    EXPECT_EQ(harness.count(kHimem), 1);
   }
   {
     LineHarness harness;
@@ -179,7 +179,7 @@ TEST(NextStatement, ConvertsAMegabyteOfColonsAndOfThens) {
     for (std::size_t i = 0; i < count; ++i) thens += "THEN";
     EXPECT_EQ(harness.convert("10 " + thens + "HIMEM"),
               "10 " + thens + "(PEEK(62340)+PEEK(62341)*256)");
-    EXPECT_EQ(harness.run.counters.himemCount, 1);
+    EXPECT_EQ(harness.count(kHimem), 1);
   }
   {
     LineHarness harness;
@@ -205,9 +205,7 @@ TEST(NextStatement, PiecesJoinBackToTheLine) {
 // upper-case copy of its code view: the reference that the line's own loop must agree with. A
 // piece begins in code, so read on its own it has the kinds it has in the line.
 std::string convertedPieceByPiece(LineHarness& harness, const std::string& line) {
-  WorkLine& work = harness.run.workLine;
-  work.text = line;
-  work.anyConverted = false;
+  bool anyConverted = false;
   std::string out = line.substr(0, line.find(' ') + 1);
   bool endsInCode = false;
   for (const std::string& piece : piecesOf(line)) {
@@ -226,13 +224,13 @@ std::string convertedPieceByPiece(LineHarness& harness, const std::string& line)
       endsInCode = coded.view().allCode(piece.size() - 1, 1);
       continue;
     }
-    work.converted.clear();
-    dispatchStatement(harness.run.lineContext, coded, keywords);
-    out += work.converted;
-    endsInCode = work.convertedEndsInCode;
+    const DispatchedPiece dispatched = dispatchStatement(harness.run.analysis, coded, keywords);
+    out += dispatched.text;
+    endsInCode = dispatched.endsInCode;
+    anyConverted = anyConverted || dispatched.converted;
   }
   // Nothing counted: the line as read; otherwise one final colon of code goes.
-  if (!work.anyConverted) return line;
+  if (!anyConverted) return line;
   if (endsInCode && out.back() == ':') out.pop_back();
   return out;
 }
@@ -263,9 +261,9 @@ TEST(DispatchStatement, ALineConvertsAsOfferingEveryPieceInTurnDoes) {
     const std::string got = whole.convert(line);
     LineHarness single(table);
     ASSERT_EQ(got, convertedPieceByPiece(single, line));
-    EXPECT_EQ(whole.run.counters.printAtCount, single.run.counters.printAtCount);
-    EXPECT_EQ(whole.run.counters.pokeCount, single.run.counters.pokeCount);
-    EXPECT_EQ(whole.run.counters.peekCount, single.run.counters.peekCount);
+    EXPECT_EQ(whole.count(kPrintAt), single.count(kPrintAt));
+    EXPECT_EQ(whole.count(kPoke), single.count(kPoke));
+    EXPECT_EQ(whole.count(kPeek), single.count(kPeek));
   }
 }
 
@@ -277,11 +275,11 @@ TEST(DispatchStatement, ALineConvertsAsOfferingEveryPieceInTurnDoes) {
 TEST(DispatchStatement, ThePeekConversionDoesNotLookUpWhatThePokeConversionWrote) {
   LineHarness harness("1,2\r\n2,3\r\n5,6\r\n64413,64208\r\n64208,63938\r\n");
   EXPECT_EQ(harness.convert("10 POKE 1,PEEK(5)"), "10 POKE 2,PEEK(6)");
-  EXPECT_EQ(harness.run.counters.pokeCount, 1);
-  EXPECT_EQ(harness.run.counters.peekCount, 0);
+  EXPECT_EQ(harness.count(kPoke), 1);
+  EXPECT_EQ(harness.count(kPeek), 0);
   EXPECT_EQ(harness.convert("20 POKE 64413,PEEK(X)"), "20 POKE 64208,PEEK(X)");
-  EXPECT_EQ(harness.run.counters.pokeCount, 2);
-  EXPECT_EQ(harness.run.counters.peekCount, 0);
+  EXPECT_EQ(harness.count(kPoke), 2);
+  EXPECT_EQ(harness.count(kPeek), 0);
   EXPECT_EQ(harness.report(),
             investigationSection(
                 {" Line 10 --  POKE 2,PEEK(6) -- Address is not a number, can't translate.",
@@ -294,16 +292,16 @@ TEST(DispatchStatement, ACallTakesTheAddressThePeekConversionWrote) {
   EXPECT_EQ(harness.convert("10 CALL 16954,0,PEEK(J)"),
             "10 POKE63912,(PEEK(J))-(256*((PEEK(J))\\256)):POKE63913,(PEEK(J))\\256:POKE63911,0:"
             "EXEC17001 ");
-  EXPECT_EQ(harness.run.counters.peekCount, 1);
-  EXPECT_EQ(harness.run.counters.callCount, 1);
+  EXPECT_EQ(harness.count(kPeek), 1);
+  EXPECT_EQ(harness.count(kCall), 1);
   EXPECT_EQ(harness.report(), "");
 }
 
 TEST(DispatchStatement, ThePeekConversionReportsThePokeConversionsText) {
   LineHarness harness("57000,59000\r\n61000,62500\r\n");
   EXPECT_EQ(harness.convert("40 POKE 61000,PEEK(57000)+1"), "40 POKE 62500,PEEK(59000)+1");
-  EXPECT_EQ(harness.run.counters.pokeCount, 1);
-  EXPECT_EQ(harness.run.counters.peekCount, 0);
+  EXPECT_EQ(harness.count(kPoke), 1);
+  EXPECT_EQ(harness.count(kPeek), 0);
   EXPECT_EQ(harness.report(),
             investigationSection(
                 {" Line 40 --  POKE 62500,PEEK(59000)+1 -- Translated address could not be "
@@ -313,8 +311,8 @@ TEST(DispatchStatement, ThePeekConversionReportsThePokeConversionsText) {
 TEST(DispatchStatement, NeverTranslatesThePeeksWrittenForHimem) {
   LineHarness harness("62340,1\r\n62341,2\r\n256,3\r\n");
   EXPECT_EQ(harness.convert("10 A=HIMEM"), "10 A=(PEEK(62340)+PEEK(62341)*256)");
-  EXPECT_EQ(harness.run.counters.himemCount, 1);
-  EXPECT_EQ(harness.run.counters.peekCount, 0);
+  EXPECT_EQ(harness.count(kHimem), 1);
+  EXPECT_EQ(harness.count(kPeek), 0);
   EXPECT_EQ(harness.report(), "");
 }
 
@@ -322,8 +320,8 @@ TEST(DispatchStatement, NeverOffersThePokesWrittenForCallToThePokeConversion) {
   LineHarness harness("100,200\r\n63911,1\r\n63912,2\r\n63913,3\r\n44,4\r\n5,6\r\n");
   EXPECT_EQ(harness.convert("10 CALL 100,5,300"),
             "10 POKE63912,44:POKE63913,1:POKE63911,5:EXEC200 ");
-  EXPECT_EQ(harness.run.counters.callCount, 1);
-  EXPECT_EQ(harness.run.counters.pokeCount, 0);
+  EXPECT_EQ(harness.count(kCall), 1);
+  EXPECT_EQ(harness.count(kPoke), 0);
   EXPECT_EQ(harness.report(), "");
 }
 
@@ -331,8 +329,8 @@ TEST(DispatchStatement, OffersThePrintAtConversionsTextToTheLaterOnes) {
   {
     LineHarness harness("57000,59000\r\n");
     EXPECT_EQ(harness.convert("10 PRINT@0,PEEK(57000)"), "10 LOCATE0,0:PRINTPEEK(59000)");
-    EXPECT_EQ(harness.run.counters.printAtCount, 1);
-    EXPECT_EQ(harness.run.counters.peekCount, 1);
+    EXPECT_EQ(harness.count(kPrintAt), 1);
+    EXPECT_EQ(harness.count(kPeek), 1);
   }
   {
     // A table that knows none of its numbers shows the text the PEEK conversion was given.
@@ -347,7 +345,7 @@ TEST(DispatchStatement, OffersThePrintAtConversionsTextToTheLaterOnes) {
     LineHarness harness;
     EXPECT_EQ(harness.convert("10 PRINT@0,HIMEM"),
               "10 LOCATE0,0:PRINT(PEEK(62340)+PEEK(62341)*256)");
-    EXPECT_EQ(harness.run.counters.himemCount, 1);
+    EXPECT_EQ(harness.count(kHimem), 1);
   }
 }
 
@@ -370,7 +368,7 @@ TEST(DispatchStatement, TriesPrintBlankAtOnlyWhenPrintAtIsAbsent) {
     SCOPED_TRACE(row.line);
     LineHarness harness;
     EXPECT_EQ(harness.convert(row.line), row.target);
-    EXPECT_EQ(harness.run.counters.printAtCount, row.printAtCount);
+    EXPECT_EQ(harness.count(kPrintAt), row.printAtCount);
   }
 }
 
@@ -437,17 +435,17 @@ TEST(DispatchStatement, OffersEachPieceOnItsOwn) {
   LineHarness harness("61000,62500\r\n");
   EXPECT_EQ(harness.convert("10 IF A THEN PRINT@0,B ELSE POKE 61000,2"),
             "10 IF A THEN LOCATE0,0:PRINTB ELSE POKE 62500,2");
-  EXPECT_EQ(harness.run.counters.printAtCount, 1);
-  EXPECT_EQ(harness.run.counters.pokeCount, 1);
+  EXPECT_EQ(harness.count(kPrintAt), 1);
+  EXPECT_EQ(harness.count(kPoke), 1);
   EXPECT_EQ(harness.report(), "");
 }
 
 TEST(DispatchStatement, CallsEachConversionOncePerPiece) {
   LineHarness harness("61000,62500\r\n");
   EXPECT_EQ(harness.convert("10 POKE 61000,1:POKE 61000,2"), "10 POKE 62500,1:POKE 62500,2");
-  EXPECT_EQ(harness.run.counters.pokeCount, 2);
+  EXPECT_EQ(harness.count(kPoke), 2);
   EXPECT_EQ(harness.convert("20 POKE 61000,1;POKE 61000,2"), "20 POKE 62500,1;POKE 62500,2");
-  EXPECT_EQ(harness.run.counters.pokeCount, 3);
+  EXPECT_EQ(harness.count(kPoke), 3);
 }
 
 TEST(DispatchStatement, ConvertsEveryPieceOfALineOfThousandsOfKeywords) {
@@ -463,11 +461,11 @@ TEST(DispatchStatement, ConvertsEveryPieceOfALineOfThousandsOfKeywords) {
   line += "CALL 61000";
   target += "EXEC62500 ";
   EXPECT_EQ(harness.convert(line), target);
-  EXPECT_EQ(harness.run.counters.pokeCount, count);
-  EXPECT_EQ(harness.run.counters.printAtCount, count);
-  EXPECT_EQ(harness.run.counters.peekCount, count);
-  EXPECT_EQ(harness.run.counters.himemCount, count);
-  EXPECT_EQ(harness.run.counters.callCount, 1);
+  EXPECT_EQ(harness.count(kPoke), count);
+  EXPECT_EQ(harness.count(kPrintAt), count);
+  EXPECT_EQ(harness.count(kPeek), count);
+  EXPECT_EQ(harness.count(kHimem), count);
+  EXPECT_EQ(harness.count(kCall), 1);
   EXPECT_EQ(harness.report(), "");
 }
 

@@ -12,7 +12,7 @@ namespace rivlet::testing {
 namespace {
 
 Text translateAddresses(std::string_view text, AddressTable& table) {
-  StatementText out;
+  ProgramText out;
   rivlet::translateAddresses(CodedStatement(text), table, out);
   return Text(out.text());
 }
@@ -29,7 +29,7 @@ void expectTranslations(const std::string& table, const Row (&rows)[N]) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string("«") + std::string(row.input) + "» with «" + table + "»");
     LineHarness harness(table);
-    EXPECT_EQ(translateAddresses(row.input, harness.run.table), row.result);
+    EXPECT_EQ(translateAddresses(row.input, harness.run.analysis.table), row.result);
   }
 }
 
@@ -112,7 +112,7 @@ TEST(TranslateAddresses, WritesTheNecAddressAsNumberTextDoes) {
   for (const TableRow& row : rows) {
     SCOPED_TRACE(row.table);
     LineHarness harness(row.table + "\r\n");
-    EXPECT_EQ(translateAddresses("A=PEEK(57000)", harness.run.table), row.result);
+    EXPECT_EQ(translateAddresses("A=PEEK(57000)", harness.run.analysis.table), row.result);
   }
 }
 

@@ -19,7 +19,7 @@ std::string notFound(std::string_view statement) {
   return " Line 10 --  " + std::string(statement) + " -- Translated address could not be found.";
 }
 
-Counts calls(int call) { return {0, call, 0, 0, 0}; }
+std::string calls(int call) { return countsText({{kCall, call}}); }
 
 // A converted CALL ends its piece with a blank or its colon; a final colon of a converted line
 // is then dropped.
@@ -168,9 +168,9 @@ TEST(ConvertCall, ATableGoneAtTheFirstLookupIsReportedAsMissing) {
   LineHarness harness(kTable);
   harness.files.find("NEC100.DAT")->openReadFault = 53;
   EXPECT_EQ(harness.convert("10 CALL 100:"), "10 CALL 100:");
-  EXPECT_TRUE(harness.run.table.missing());
+  EXPECT_TRUE(harness.run.analysis.table.missing());
   EXPECT_EQ(harness.convert("20 CALL 100"), "20 CALL 100");
-  EXPECT_EQ(harness.run.counters.callCount, 0);
+  EXPECT_EQ(harness.count(kCall), 0);
   EXPECT_EQ(harness.report(),
             investigationSection(
                 {" Line 10 --  CALL 100 -- Can't translate, no translation table exists!",
@@ -182,7 +182,7 @@ TEST(ConvertCall, EndsAPieceWithoutColonWithOneBlank) {
   EXPECT_EQ(harness.convert("10 IF A THEN CALL 100 ELSE PRINT"), "10 IF A THEN EXEC200 ELSE PRINT");
   EXPECT_EQ(harness.convert("20 IF A THEN CALL 100ELSE PRINT"), "20 IF A THEN EXEC200 ELSE PRINT");
   EXPECT_EQ(harness.convert("30 CALL 100:CALL 100"), "30 EXEC200:EXEC200 ");
-  EXPECT_EQ(harness.run.counters.callCount, 4);
+  EXPECT_EQ(harness.count(kCall), 4);
   EXPECT_EQ(harness.report(), "");
 }
 
@@ -226,7 +226,7 @@ TEST(ConvertCall, FourthArgumentLeavesTheNextPieceAlone) {
   EXPECT_EQ(harness.convert("10 CALL 100,1,2,3:CALL 100"), "10 CALL 100,1,2,3:EXEC200 ");
   // A comma in a string is none of the CALL's.
   EXPECT_EQ(harness.convert("20 CALL 100,ASC(\"X,Y\")"), "20 POKE63911,ASC(\"X,Y\"):EXEC200 ");
-  EXPECT_EQ(harness.run.counters.callCount, 3);
+  EXPECT_EQ(harness.count(kCall), 3);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,13 +13,13 @@
 namespace rivlet::testing {
 namespace {
 
-constexpr std::string_view kHimem = "(PEEK(62340)+PEEK(62341)*256)";
+constexpr std::string_view kHimemText = "(PEEK(62340)+PEEK(62341)*256)";
 
 std::string withHimem(std::string_view before, std::string_view after = "") {
-  return std::string(before) + std::string(kHimem) + std::string(after);
+  return std::string(before) + std::string(kHimemText) + std::string(after);
 }
 
-Counts himemPeek(int himem, int peek) { return {0, 0, himem, 0, peek}; }
+std::string himemPeek(int himem, int peek) { return countsText({{kHimem, himem}, {kPeek, peek}}); }
 
 TEST(ConvertPeekAndHimem, WorkedExamples) {
   expectConversions(
@@ -76,7 +76,7 @@ TEST(ConvertPeekAndHimem, ReplacesHimemWhereverItStandsInCode) {
 }
 
 TEST(ConvertPeekAndHimem, CountsEveryHimemOfAPiece) {
-  const std::string h(kHimem);
+  const std::string h(kHimemText);
   expectConversions(std::nullopt,
                     {
                         {"10 A=HIMEM+HIMEM+himem+HIMEM",
@@ -130,9 +130,9 @@ TEST(ConvertPeekAndHimem, ATableGoneAtTheFirstLookupCountsAsMissingFromThenOn) {
   LineHarness harness("57000,59000\r\n");
   harness.files.find("NEC100.DAT")->openReadFault = 53;
   EXPECT_EQ(harness.convert("10 A=PEEK(57000)"), "10 A=PEEK(57000)");
-  EXPECT_TRUE(harness.run.table.missing());
+  EXPECT_TRUE(harness.run.analysis.table.missing());
   EXPECT_EQ(harness.convert("20 B=PEEK(57000)"), "20 B=PEEK(57000)");
-  EXPECT_EQ(harness.run.counters.peekCount, 0);
+  EXPECT_EQ(harness.count(kPeek), 0);
   EXPECT_EQ(
       harness.report(),
       investigationSection({" Line 10 --  A=PEEK(57000) -- Translated address could not be found.",

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kTable = "57000,59000\r\n61000,62500\r\n";
 
-Counts pokes(int poke, int peek) { return {0, 0, 0, poke, peek}; }
+std::string pokes(int poke, int peek) { return countsText({{kPoke, poke}, {kPeek, peek}}); }
 
 TEST(ConvertPoke, WorkedExamples) {
   expectConversions(
@@ -136,7 +136,7 @@ TEST(ConvertPoke, TableLinesGiveTheirPairs) {
     SCOPED_TRACE(row.table);
     LineHarness harness(row.table);
     EXPECT_EQ(harness.convert("10 POKE 100,1"), row.target);
-    EXPECT_EQ(harness.run.counters.pokeCount, 1);
+    EXPECT_EQ(harness.count(kPoke), 1);
     // A single-line table answers the next line alike.
     EXPECT_EQ(harness.convert("20 POKE 100,1"), "20" + row.target.substr(2));
   }

@@ -16,7 +16,7 @@ namespace rivlet::testing {
 namespace {
 
 // The rows give no report entries: this conversion never writes a note.
-Counts printAts(int printAt) { return {printAt, 0, 0, 0, 0}; }
+std::string printAts(int printAt) { return countsText({{kPrintAt, printAt}}); }
 
 // What the console shows after the progress CR and number when a PRINT@ has no comma.
 TEST(ConvertPrintAt, WorkedExamples) {
@@ -158,9 +158,9 @@ TEST(ConvertPrintAt, CountsEveryPieceHandled) {
   LineHarness harness;
   EXPECT_EQ(harness.convert("10 PRINT@0,A:PRINT@R*40,B:PRINT@P,C"),
             "10 LOCATE0,0:PRINTA:LOCATE(R*40)MOD40,(R*40)\\40:PRINTB:LOCATEPMOD40,P\\40:PRINTC");
-  EXPECT_EQ(harness.run.counters.printAtCount, 3);
+  EXPECT_EQ(harness.count(kPrintAt), 3);
   harness.convert("20 PRINT@0,\"\"");
-  EXPECT_EQ(harness.run.counters.printAtCount, 4);
+  EXPECT_EQ(harness.count(kPrintAt), 4);
 }
 
 // Without a comma after its position (in code), a PRINT@ stays as it is and is reported; the
@@ -190,7 +190,7 @@ TEST(ConvertPrintAt, WithoutACommaIsReportedAndTheRunGoesOn) {
            printAts(0)},
           {"10 ELSE B=1 PRINT@7", "10 ELSE B=1 PRINT@7", {entry("PRINT@7")}, printAts(0)},
           // The later conversions still see the piece, whole and unchanged.
-          {"10 PRINT@PEEK(100)", "10 PRINT@PEEK(200)", {entry("PRINT@PEEK(100)")}, {0, 0, 0, 0, 1}},
+          {"10 PRINT@PEEK(100)", "10 PRINT@PEEK(200)", {entry("PRINT@PEEK(100)")}, countsText({{kPeek, 1}})},
           // Not code: no PRINT@ at all.
           {"10 A$=\"PRINT@\"", "10 A$=\"PRINT@\"", {}, printAts(0)},
           {"10 REM PRINT@ IS SLOW", "10 REM PRINT@ IS SLOW", {}, printAts(0)},
@@ -212,16 +212,19 @@ TEST(ConvertPrintAt, LeavesTheRewrittenPieceToTheLaterConversions) {
   LineHarness harness("57000,59000\r\n");
   EXPECT_EQ(harness.convert("10 PRINT@PEEK(57000),X"),
             "10 LOCATEPEEK(59000)MOD40,PEEK(59000)\\40:PRINTX");
-  EXPECT_EQ(harness.run.counters.printAtCount, 1);
-  EXPECT_EQ(harness.run.counters.peekCount, 1);
+  EXPECT_EQ(harness.count(kPrintAt), 1);
+  EXPECT_EQ(harness.count(kPeek), 1);
   EXPECT_EQ(harness.report(), "");
 }
 
 // The conversion as a plain function: the dispatch relies on what it keeps in front, what it
 // counts, and that a missing comma leaves the statement as it was, with its entry.
 TEST(ConvertPrintAt, GivesTheTextInFrontTheNewStatementAndItsFailure) {
-  StatementText out;
-  const ConversionResult converted = convertPrintAt(CodedStatement("THEN PRINT@45,A$:"), 5, out);
+  LineHarness harness;
+  AddressTable& table = harness.run.analysis.table;
+  ProgramText out;
+  const CodedStatement withComma("THEN PRINT@45,A$:");
+  const ConversionResult converted = convertPrintAt({withComma, 5, table}, out);
   EXPECT_EQ(converted.keptInFront, 5u);
   EXPECT_TRUE(converted.rewritten);
   EXPECT_EQ(converted.count, 1);
@@ -229,7 +232,7 @@ TEST(ConvertPrintAt, GivesTheTextInFrontTheNewStatementAndItsFailure) {
   EXPECT_EQ(out.text(), "LOCATE5,1:PRINTA$:");
 
   const CodedStatement withoutComma("PRINT@45:");
-  const ConversionResult failed = convertPrintAt(withoutComma, 0, out);
+  const ConversionResult failed = convertPrintAt({withoutComma, 0, table}, out);
   EXPECT_FALSE(failed.rewritten);
   EXPECT_EQ(failed.count, 0);
   EXPECT_EQ(failed.reason, kNoComma);

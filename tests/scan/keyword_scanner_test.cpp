@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "rules/rules.h"
-#include "scan/reference_places.h"
+#include "support/reference_places.h"
 #include "support/test_support.h"
 
 namespace rivlet {

@@ -7,14 +7,47 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/code_view.h"
 #include "analysis/conversion_counters.h"
+#include "analysis/line_code.h"
 #include "analysis/line_intake.h"
+#include "conversions/conversion_table.h"
 #include "run/conversion_run.h"
 #include "support/memory_platform.h"
 #include "support/test_support.h"
 
 namespace rivlet::testing {
+
+using enum rules::Conversion;
+
+/// Counts as the tests write them: nonzero ones in the report's order, each as its conversion's
+/// keyword and the count, "PRINT@ 1, POKE 2"; "" when all are 0.
+inline std::string countsText(std::initializer_list<std::pair<rules::Conversion, int>> counts) {
+  std::string text;
+  for (const ConversionRow& row : kConversionRows) {
+    for (const auto& [conversion, count] : counts) {
+      if (conversion != row.conversion || count == 0) continue;
+      if (!text.empty()) text += ", ";
+      text += rules::dispatchRowFor(conversion).keyword;
+      text += ' ';
+      text += std::to_string(count);
+    }
+  }
+  return text;
+}
+
+/// `countsText` of a run's counters.
+inline std::string countsText(const ConversionCounters& counters) {
+  std::string text;
+  for (const ConversionRow& row : kConversionRows) {
+    const Number count = counters.of(row.conversion);
+    if (count == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += rules::dispatchRowFor(row.conversion).keyword;
+    text += ' ';
+    text += std::to_string(static_cast<long long>(count));
+  }
+  return text;
+}
 
 /// A run's state on an in-memory platform, with the report open, for feeding single lines to
 /// `analyseLine` and looking at what they leave behind.
@@ -28,20 +61,25 @@ class LineHarness {
     if (table) {
       files.add("NEC100.DAT", *table);
     } else {
-      run.table.markMissing();
+      run.analysis.table.markMissing();
     }
     run.files.openForWriting(kReportName, kReportFileNumber);
   }
 
   /// The converted line as the run writes it to the target.
   std::string convert(std::string_view line) {
-    return std::string(analyseLine(run.lineContext, line));
+    return std::string(analyseLine(run.analysis, line));
   }
 
   /// Everything written to the report; closes it, so call it once, at the end.
   std::string report() {
     run.files.closeFile(kReportFileNumber);
     return files.contents(kReportName).value_or("");
+  }
+
+  /// How many successful conversions of that kind the harness's lines have made.
+  Number count(rules::Conversion conversion) const {
+    return run.analysis.counters.of(conversion);
   }
 
   /// Everything written to the console so far.
@@ -63,8 +101,8 @@ class LineHarness {
 class CodedStatement {
  public:
   explicit CodedStatement(std::string_view text) : text_(text) { code_.read(text_, 0); }
-  StatementView view() const { return code_.of(text_); }
-  operator StatementView() const { return view(); }  // NOLINT: stands for the statement
+  ProgramView view() const { return code_.of(text_); }
+  operator ProgramView() const { return view(); }  // NOLINT: stands for the statement
 
  private:
   std::string text_;
@@ -80,37 +118,24 @@ inline std::string investigationSection(const std::vector<std::string>& entries)
   return out;
 }
 
-/// The values of a run's conversion counters, in the order of `ConversionCounters`.
-struct Counts {
-  int printAt;
-  int call;
-  int himem;
-  int poke;
-  int peek;
-};
-
 /// A line, what it converts to, the report entries it leaves and the counters after it alone.
 struct ConversionRow {
   std::string line;
   std::string target;
   std::vector<std::string> reportEntries;
-  Counts counts;
+  /// `countsText` of the counters after the line.
+  std::string counts;
 };
 
 /// Converts each row's line on a fresh harness with NEC100.DAT holding `table` (none when
-/// nullopt) and checks the target, all five counters and the whole report.
+/// nullopt) and checks the target, every counter and the whole report.
 inline void expectConversions(const std::optional<std::string>& table,
                               const std::vector<ConversionRow>& rows) {
   for (const ConversionRow& row : rows) {
     SCOPED_TRACE("«" + row.line + "»" + (table ? " with «" + *table + "»" : " without a table"));
     LineHarness harness(table);
     EXPECT_EQ(harness.convert(row.line), row.target);
-    const ConversionCounters& counters = harness.run.counters;
-    EXPECT_EQ(counters.printAtCount, row.counts.printAt);
-    EXPECT_EQ(counters.callCount, row.counts.call);
-    EXPECT_EQ(counters.himemCount, row.counts.himem);
-    EXPECT_EQ(counters.pokeCount, row.counts.poke);
-    EXPECT_EQ(counters.peekCount, row.counts.peek);
+    EXPECT_EQ(countsText(harness.run.analysis.counters), row.counts);
     const std::string expected = investigationSection(row.reportEntries);
     const std::string report = harness.report();
     EXPECT_EQ(report, expected) << firstDifference(expected, report);

@@ -24,8 +24,7 @@ struct TableOver {
   }
   MemoryFileSystem fs;
   TextFiles files{fs};
-  Whole checkpoint = 0;
-  AddressTable table{files, checkpoint};
+  AddressTable table{files};
 
   Number necOf(Number m100) { return testing::necOf(table.lookupAddress(m100)); }
 
@@ -129,25 +128,24 @@ TEST(LookupAddress, PairsAsTheLinesOfTheFileGiveThem) {
   }
 }
 
-TEST(LookupAddress, EveryLookupSetsTheCheckpointTo200) {
+// The run reports a fault after a lookup at the lookup's checkpoint: every lookup that
+// reaches the table counts, found or not.
+TEST(LookupAddress, CountsEveryLookupThatReachesTheTable) {
   TableOver t("100,200\r\n300,400\r\n");
+  std::uint64_t expected = 0;
   for (const Number m100 : {100.0f, 5.0f, 300.0f}) {
-    t.checkpoint = 85;
     t.table.lookupAddress(m100);
-    EXPECT_EQ(t.checkpoint, 200);
+    EXPECT_EQ(t.table.lookups(), ++expected);
   }
-  // The lookup that finds the file missing sets it too; later ones look nothing up.
+  // The lookup that finds the file missing counts too; later ones look nothing up.
   TableOver missing(std::nullopt);
-  missing.checkpoint = 85;
   missing.table.lookupAddress(1);
-  EXPECT_EQ(missing.checkpoint, 200);
-  missing.checkpoint = 85;
+  EXPECT_EQ(missing.table.lookups(), 1u);
   missing.table.lookupAddress(1);
-  EXPECT_EQ(missing.checkpoint, 85);
+  EXPECT_EQ(missing.table.lookups(), 1u);
   TableOver empty("");
-  empty.checkpoint = 85;
   EXPECT_EQ(empty.faultOf(1), 62);
-  EXPECT_EQ(empty.checkpoint, 200);
+  EXPECT_EQ(empty.table.lookups(), 1u);
 }
 
 TEST(LookupAddress, FileIsReadOnceAndClosed) {
@@ -205,7 +203,7 @@ TEST(LookupAddress, OtherOpenFaultsTravelOn) {
     t.fs.find("NEC100.DAT")->openReadFault = code;
     EXPECT_EQ(t.faultOf(100), code);
     EXPECT_FALSE(t.table.missing());
-    EXPECT_EQ(t.checkpoint, 200);
+    EXPECT_EQ(t.table.lookups(), 1u);
   }
 }
 
@@ -238,9 +236,8 @@ TEST(LookupAddress, ThousandLinesLoadAndMoreAreFault9) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TableOver t(row.file);
-    t.checkpoint = 85;
     EXPECT_EQ(t.faultOf(1), row.fault);
-    EXPECT_EQ(t.checkpoint, 200);
+    EXPECT_EQ(t.table.lookups(), 1u);
   }
 }
 

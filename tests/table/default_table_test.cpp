@@ -32,8 +32,7 @@ struct DefaultTable {
   }
   MemoryFileSystem fileSystem;
   TextFiles files{fileSystem};
-  Whole checkpoint = 0;
-  AddressTable table{files, checkpoint};
+  AddressTable table{files};
 };
 
 TEST(DefaultTable, LoadsWithRoomForTheUsersOwnPairs) {

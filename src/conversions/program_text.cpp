@@ -1,4 +1,4 @@
-#include "conversions/statement_text.h"
+#include "conversions/program_text.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 
 namespace rivlet {
 
-std::size_t StatementView::remarkStart() const {
+std::size_t ProgramView::remarkStart() const {
   const std::size_t length = rules::kRemark.size();
   auto remBefore = [&](std::size_t at) {
     return at >= length && standsInUpperCase(text_, at - length, rules::kRemark) &&
@@ -20,7 +20,7 @@ std::size_t StatementView::remarkStart() const {
   return remBefore(first) ? first - length : first;
 }
 
-std::unique_ptr<char[]> StatementText::grow(std::size_t count) {
+std::unique_ptr<char[]> ProgramText::grow(std::size_t count) {
   constexpr std::size_t kLeastRoom = 256;
   const std::size_t room = std::max({kLeastRoom, 2 * room_, size_ + count});
   auto bytes = std::make_unique_for_overwrite<char[]>(3 * room);
@@ -32,15 +32,15 @@ std::unique_ptr<char[]> StatementText::grow(std::size_t count) {
   return bytes;
 }
 
-void StatementText::appendNumberAs(double x, ByteKind kind) {
+void ProgramText::appendNumberAs(double x, ByteKind kind) {
   written_.clear();
   appendBareNumber(written_, x);
   appendAs(written_, kind);
 }
 
-void StatementText::appendGeneratedNumber(double x) { appendNumberAs(x, ByteKind::kGenerated); }
+void ProgramText::appendGeneratedNumber(double x) { appendNumberAs(x, ByteKind::kGenerated); }
 
-void StatementText::appendReplacedNumber(double address) {
+void ProgramText::appendReplacedNumber(double address) {
   appendNumberAs(address, ByteKind::kReplaced);
 }
 

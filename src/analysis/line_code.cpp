@@ -1,4 +1,4 @@
-#include "analysis/code_view.h"
+#include "analysis/line_code.h"
 
 #include <array>
 #include <cstring>

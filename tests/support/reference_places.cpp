@@ -1,4 +1,4 @@
-#include "scan/reference_places.h"
+#include "support/reference_places.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "conversions/statement_text.h"
+#include "conversions/program_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 namespace rivlet {
 namespace {
 
-std::string dump(const StatementText& statement) {
-  const StatementView view = statement.view();
+std::string dump(const ProgramText& statement) {
+  const ProgramView view = statement.view();
   std::string code(view.code());
   for (char& c : code) {
     if (c == kNotCode) c = '_';
@@ -18,9 +18,9 @@ std::string dump(const StatementText& statement) {
 
 // Text, code view and kinds grow together through every kind of append, past the first
 // storage and its doublings, and a view of the statement itself may be appended to it.
-TEST(StatementText, GrowsItsThreeColumnsTogether) {
-  const StatementView line("A\"B\"C", std::string_view("A\0\0\0C", 5), "cssss");
-  StatementText statement;
+TEST(ProgramText, GrowsItsThreeColumnsTogether) {
+  const ProgramView line("A\"B\"C", std::string_view("A\0\0\0C", 5), "cssss");
+  ProgramText statement;
   std::string expected[3];
   auto expect = [&](std::string_view text, std::string_view code, std::string_view kinds) {
     expected[0] += text;
@@ -42,11 +42,11 @@ TEST(StatementText, GrowsItsThreeColumnsTogether) {
       expect(expected[0].substr(0, 7), expected[1].substr(0, 7), expected[2].substr(0, 7));
     }
   }
-  statement.append(StatementView());
+  statement.append(ProgramView());
   statement.appendGenerated("");
   ASSERT_EQ(dump(statement), expected[0] + "|" + expected[1] + "|" + expected[2]);
 
-  StatementText other;
+  ProgramText other;
   other.appendGenerated("X");
   other.swap(statement);
   EXPECT_EQ(dump(statement), "X|X|g");

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "conversions/statement_text.h"
+#include "conversions/program_text.h"
 #include "primitives/text.h"
 
 namespace rivlet {
 
-/// The kinds of the bytes of one line and its code view (see `StatementView`), read by the
+/// The kinds of the bytes of one line and its code view (see `ProgramView`), read by the
 /// rules of program text; refilled for every line that needs it. Its storage is reused.
 class LineCode {
  public:
@@ -15,7 +15,7 @@ class LineCode {
   /// before `from` are code.
   void read(std::string_view line, std::size_t from);
   /// `line`, the one last read, with its kinds.
-  StatementView of(std::string_view line) const { return {line, code_, kinds_}; }
+  ProgramView of(std::string_view line) const { return {line, code_, kinds_}; }
 
  private:
   Text code_;

@@ -32,11 +32,11 @@ inline constexpr char kNotCode = '\0';
 
 /// A statement with the kind of each byte and its code view, the text with every byte that is
 /// not code made `kNotCode`: searching the code view finds only code, at the places the text
-/// has. A view into a `StatementText` or a line's; all three have the same length.
-class StatementView {
+/// has. A view into a `ProgramText` or a line's; all three have the same length.
+class ProgramView {
  public:
-  StatementView() = default;
-  StatementView(std::string_view text, std::string_view code, std::string_view kinds)
+  ProgramView() = default;
+  ProgramView(std::string_view text, std::string_view code, std::string_view kinds)
       : text_(text), code_(code), kinds_(kinds) {}
 
   std::string_view text() const { return text_; }
@@ -55,7 +55,7 @@ class StatementView {
   /// Where the remark that ends the statement begins, its apostrophe or its REM included;
   /// `size()` when there is none.
   std::size_t remarkStart() const;
-  StatementView substr(std::size_t at, std::size_t count = std::string_view::npos) const {
+  ProgramView substr(std::size_t at, std::size_t count = std::string_view::npos) const {
     return {text_.substr(at, count), code_.substr(at, count), kinds_.substr(at, count)};
   }
 
@@ -67,16 +67,16 @@ class StatementView {
 
 /// A statement that owns its bytes: the one the dispatch hands from conversion to conversion,
 /// and the one a conversion writes. Its text, kinds and code view grow together.
-class StatementText {
+class ProgramText {
  public:
-  StatementView view() const { return {text(), column(1), column(2)}; }
+  ProgramView view() const { return {text(), column(1), column(2)}; }
   std::string_view text() const { return column(0); }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
   void clear() { size_ = 0; }
   /// Copies the bytes of `from` with their kinds; `from` may be a view of this text.
-  void append(StatementView from) {
+  void append(ProgramView from) {
     const std::size_t count = from.size();
     if (count == 0) return;
     // The old storage lives until the copy is made, in case `from` is a view of it.
@@ -101,7 +101,7 @@ class StatementText {
   /// `appendBareNumber` of `address`, as an address the translation wrote in place of a number.
   void appendReplacedNumber(double address);
 
-  void swap(StatementText& other) noexcept {
+  void swap(ProgramText& other) noexcept {
     bytes_.swap(other.bytes_);
     std::swap(size_, other.size_);
     std::swap(room_, other.room_);

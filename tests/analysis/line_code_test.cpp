@@ -1,4 +1,4 @@
-#include "analysis/code_view.h"
+#include "analysis/line_code.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 std::string kindsOf(std::string_view line) {
   LineCode code;
   code.read(line, std::min(line.find(' ') + 1, line.size()));
-  const StatementView view = code.of(line);
+  const ProgramView view = code.of(line);
   std::string kinds;
   for (std::size_t i = 0; i < view.size(); ++i) kinds += static_cast<char>(view.kindAt(i));
   return kinds;
@@ -98,7 +98,7 @@ TEST(LineCode, AgreesWithAByteByByteReading) {
         SCOPED_TRACE(line);
         LineCode code;
         code.read(line, 0);
-        const StatementView view = code.of(line);
+        const ProgramView view = code.of(line);
         std::string kinds;
         for (std::size_t i = 0; i < view.size(); ++i) kinds += static_cast<char>(view.kindAt(i));
         ASSERT_EQ(kinds, plainKinds(line, 0));
@@ -124,29 +124,29 @@ TEST(ProgramText, EachRuleOnALine) {
       table,
       {
           // Program text only.
-          {"10 PRINT@0,\"CALL 100\"", "10 LOCATE0,0:PRINT\"CALL 100\"", {}, {1, 0, 0, 0, 0}},
+          {"10 PRINT@0,\"CALL 100\"", "10 LOCATE0,0:PRINT\"CALL 100\"", {}, countsText({{kPrintAt, 1}})},
           {"10 A$=\"HIMEM\":REM POKE 100,1", "10 A$=\"HIMEM\":REM POKE 100,1", {}, {}},
           {"10 DATA 1,\"::\",POKE:POKE 100,1",
            "10 DATA 1,\"::\",POKE:POKE 200,1",
            {},
-           {0, 0, 0, 1, 0}},
-          {"10 CALL 100 'X", "10 EXEC200 'X", {}, {0, 1, 0, 0, 0}},
-          {"10 PRINT@0,X 'Y", "10 LOCATE0,0:PRINTX 'Y", {}, {1, 0, 0, 0, 0}},
+           countsText({{kPoke, 1}})},
+          {"10 CALL 100 'X", "10 EXEC200 'X", {}, countsText({{kCall, 1}})},
+          {"10 PRINT@0,X 'Y", "10 LOCATE0,0:PRINTX 'Y", {}, countsText({{kPrintAt, 1}})},
           {"10 IF A$=\"THEN\" THEN POKE 100,1",
            "10 IF A$=\"THEN\" THEN POKE 200,1",
            {},
-           {0, 0, 0, 1, 0}},
+           countsText({{kPoke, 1}})},
           // Untouched text stays as read; a final colon of code goes only after a conversion.
           {"10 CLS:", "10 CLS:", {}, {}},
-          {"10 POKE 100,1:", "10 POKE 200,1", {}, {0, 0, 0, 1, 0}},
-          {"10 POKE 100,1:A$=\"X:", "10 POKE 200,1:A$=\"X:", {}, {0, 0, 0, 1, 0}},
-          {"10 POKE 100,1:REM:", "10 POKE 200,1:REM:", {}, {0, 0, 0, 1, 0}},
+          {"10 POKE 100,1:", "10 POKE 200,1", {}, countsText({{kPoke, 1}})},
+          {"10 POKE 100,1:A$=\"X:", "10 POKE 200,1:A$=\"X:", {}, countsText({{kPoke, 1}})},
+          {"10 POKE 100,1:REM:", "10 POKE 200,1:REM:", {}, countsText({{kPoke, 1}})},
           {"10 CALL 999", "10 CALL 999", {" Line 10 --  CALL 999" + notFound}, {}},
           // Numbers the programmer wrote, each looked up once.
           {"10 POKE 64413,PEEK(X)",
            "10 POKE 64208,PEEK(X)",
            {" Line 10 --  POKE 64208,PEEK(X)" + notANumber},
-           {0, 0, 0, 1, 0}},
+           countsText({{kPoke, 1}})},
           {"10 POKE 999,PEEK(888)",
            "10 POKE 999,PEEK(888)",
            {" Line 10 --  POKE 999,PEEK(888)" + notFound},
@@ -169,13 +169,13 @@ TEST(ProgramText, OnlyTheProgrammersNumbersAreLookedUp) {
           {"10 PRINT@PEEK(100),X",
            "10 LOCATEPEEK(200)MOD40,PEEK(200)\\40:PRINTX",
            {},
-           {1, 0, 0, 0, 1}},
-          {"10 PRINT@41,PEEK(100)", "10 LOCATE1,1:PRINTPEEK(200)", {}, {1, 0, 0, 0, 1}},
+           countsText({{kPrintAt, 1}, {kPeek, 1}})},
+          {"10 PRINT@41,PEEK(100)", "10 LOCATE1,1:PRINTPEEK(200)", {}, countsText({{kPrintAt, 1}, {kPeek, 1}})},
           {"10 CALL 100,1,300:POKE 1,0",
            "10 POKE63912,44:POKE63913,1:"
            "POKE63911,1:EXEC200:POKE 2,0",
            {},
-           {0, 1, 0, 1, 0}},
+           countsText({{kCall, 1}, {kPoke, 1}})},
       });
 }
 

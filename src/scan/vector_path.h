@@ -1,0 +1,28 @@
+#pragma once
+
+// The one door for vector code. Every vector instruction of the program is compiled only under
+// RIVLET_VECTOR_PATH (x86-64 builds that do not set RIVLET_NO_VECTOR) and runs only where
+// `pathAvailable(ScanPath::kVector)` says the machine has it; each such path has a plain twin
+// that every other machine takes and that the tests compare it with.
+#if defined(__x86_64__) && !defined(RIVLET_NO_VECTOR)
+#define RIVLET_VECTOR_PATH 1
+#endif
+
+namespace rivlet::scan {
+
+/// How a search passes over a text; both find the same. The vector path exists only where the
+/// machine and the build have it (SSSE3, which takes in the SSE2 of every x86-64 machine); the
+/// plain one everywhere.
+enum class ScanPath { kPlain, kVector };
+
+/// True for the plain path; for the vector path, where the build has it and the machine runs it.
+bool pathAvailable(ScanPath path);
+
+/// The vector path where it is available, else the plain one; asked once per process.
+inline ScanPath bestPath() {
+  static const ScanPath best =
+      pathAvailable(ScanPath::kVector) ? ScanPath::kVector : ScanPath::kPlain;
+  return best;
+}
+
+}  // namespace rivlet::scan
