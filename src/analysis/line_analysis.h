@@ -20,8 +20,6 @@ struct DispatchStorage {
   ProgramText statement;
   /// Where a conversion writes its new statement before it takes the statement's place.
   ProgramText scratch;
-  /// The dispatched piece as converted: what the conversions kept in front, then the statement.
-  Text piece;
   /// The places of the rewritten statement, searched again after each conversion.
   std::vector<KeywordPlace> places;
 };

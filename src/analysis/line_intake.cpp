@@ -106,8 +106,7 @@ std::string_view convertPieces(LineAnalysis& analysis, ProgramView line, std::si
     if (!keywords.empty()) {
       converted.append(text.substr(copied, first - copied));
       const DispatchedPiece piece =
-          dispatchStatement(analysis, line.substr(first, end - first), keywords);
-      converted += piece.text;
+          dispatchStatement(analysis, line.substr(first, end - first), keywords, converted);
       anyConverted = anyConverted || piece.converted;
       endsInCode = piece.endsInCode;
       copied = end;

@@ -60,9 +60,8 @@ std::size_t statementEnd(std::string_view text, std::size_t first) {
 }
 
 DispatchedPiece dispatchStatement(LineAnalysis& analysis, ProgramView piece,
-                                  const PieceKeywords& keywords) {
+                                  const PieceKeywords& keywords, Text& converted) {
   DispatchStorage& storage = analysis.dispatch;
-  storage.piece.clear();
   DispatchedPiece outcome;
   // The piece as the line holds it until a conversion rewrites it; then the rewritten one.
   ProgramView current = piece;
@@ -88,7 +87,7 @@ DispatchedPiece dispatchStatement(LineAnalysis& analysis, ProgramView piece,
     if (result.count > 0) outcome.converted = true;
     // A statement that stays as it was keeps its keywords where they were.
     if (!result.rewritten) continue;
-    storage.piece.append(current.text(), 0, result.keptInFront);
+    converted.append(current.text(), 0, result.keptInFront);
     storage.statement.swap(storage.scratch);
     current = storage.statement.view();
     if (r + 1 < rules::kDispatchRows.size()) {
@@ -97,8 +96,7 @@ DispatchedPiece dispatchStatement(LineAnalysis& analysis, ProgramView piece,
       rows = searched.rows() & ~((2u << r) - 1);
     }
   }
-  storage.piece += current.text();
-  outcome.text = storage.piece;
+  converted += current.text();
   outcome.endsInCode = !current.empty() && current.allCode(current.size() - 1, 1);
   return outcome;
 }

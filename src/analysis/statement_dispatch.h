@@ -48,18 +48,17 @@ static_assert(rules::kDispatchRows.size() <= 32,
 
 /// What the dispatch made of one piece.
 struct DispatchedPiece {
-  /// The piece as converted (or as it was); valid until the next dispatch.
-  std::string_view text;
   /// Some conversion of the piece counted.
   bool converted = false;
-  /// The last byte of `text` is code.
+  /// The last byte of the piece as converted is code.
   bool endsInCode = false;
 };
 
 /// Offers `piece` to the conversions of the dispatch rows, in their order, each at most once,
 /// each on the piece as the earlier ones left it; `keywords` are the piece's dispatch keywords
-/// as it was cut from the line. Counts the successes and writes the failure entries.
+/// as it was cut from the line. Appends the piece as converted (or as it was) to `converted`,
+/// counts the successes and writes the failure entries.
 DispatchedPiece dispatchStatement(LineAnalysis& analysis, ProgramView piece,
-                                  const PieceKeywords& keywords);
+                                  const PieceKeywords& keywords, Text& converted);
 
 }  // namespace rivlet

@@ -18,11 +18,10 @@ enum class ScanPath { kPlain, kVector };
 /// True for the plain path; for the vector path, where the build has it and the machine runs it.
 bool pathAvailable(ScanPath path);
 
-/// The vector path where it is available, else the plain one; asked once per process.
-inline ScanPath bestPath() {
-  static const ScanPath best =
-      pathAvailable(ScanPath::kVector) ? ScanPath::kVector : ScanPath::kPlain;
-  return best;
-}
+/// The vector path where it is available, else the plain one; asked once, when the program
+/// starts, so that a search of every line does not ask again.
+inline const ScanPath kBestPath =
+    pathAvailable(ScanPath::kVector) ? ScanPath::kVector : ScanPath::kPlain;
+inline ScanPath bestPath() { return kBestPath; }
 
 }  // namespace rivlet::scan

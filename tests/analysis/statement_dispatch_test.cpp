@@ -224,8 +224,8 @@ std::string convertedPieceByPiece(LineHarness& harness, const std::string& line)
       endsInCode = coded.view().allCode(piece.size() - 1, 1);
       continue;
     }
-    const DispatchedPiece dispatched = dispatchStatement(harness.run.analysis, coded, keywords);
-    out += dispatched.text;
+    const DispatchedPiece dispatched =
+        dispatchStatement(harness.run.analysis, coded, keywords, out);
     endsInCode = dispatched.endsInCode;
     anyConverted = anyConverted || dispatched.converted;
   }
