@@ -11,7 +11,7 @@
 
 namespace rivlet {
 
-/// What a byte of a statement is. The dispatch and the conversions search only code; the bytes
+/// What a byte of program text is. The dispatch and the conversions search only code; the bytes
 /// of strings, remarks and data items are written out exactly as they stand. Of the code, only
 /// the digits the programmer wrote are looked up as addresses.
 enum class ByteKind : char {
@@ -30,9 +30,10 @@ constexpr bool isCodeKind(ByteKind kind) {
 /// The byte that stands for every byte that is not code in a code view: no search looks for it.
 inline constexpr char kNotCode = '\0';
 
-/// A statement with the kind of each byte and its code view, the text with every byte that is
-/// not code made `kNotCode`: searching the code view finds only code, at the places the text
-/// has. A view into a `ProgramText` or a line's; all three have the same length.
+/// Program text (a line or a statement of one) with the kind of each byte and its code view, the
+/// text with every byte that is not code made `kNotCode`: searching the code view finds only
+/// code, at the places the text has. A view into a `ProgramText` or a line's `LineCode`; all
+/// three have the same length.
 class ProgramView {
  public:
   ProgramView() = default;
@@ -65,8 +66,8 @@ class ProgramView {
   std::string_view kinds_;
 };
 
-/// A statement that owns its bytes: the one the dispatch hands from conversion to conversion,
-/// and the one a conversion writes. Its text, kinds and code view grow together.
+/// Program text that owns its bytes: the statement the dispatch hands from conversion to
+/// conversion, and the one a conversion writes. Its text, kinds and code view grow together.
 class ProgramText {
  public:
   ProgramView view() const { return {text(), column(1), column(2)}; }

@@ -1,15 +1,13 @@
 #include "scan/vector_path.h"
 
-namespace rivlet::scan {
+namespace rivlet::scan::detail {
 
-bool pathAvailable(ScanPath path) {
-  if (path == ScanPath::kPlain) return true;
+bool machineRunsVector() {
 #if defined(RIVLET_VECTOR_PATH)
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
+  return __builtin_cpu_supports("ssse3");
 #else
   return false;
 #endif
 }
 
-}  // namespace rivlet::scan
+}  // namespace rivlet::scan::detail

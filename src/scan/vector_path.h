@@ -15,8 +15,16 @@ namespace rivlet::scan {
 /// plain one everywhere.
 enum class ScanPath { kPlain, kVector };
 
+namespace detail {
+/// Asks the processor; false without the vector path in the build.
+bool machineRunsVector();
+inline const bool kMachineRunsVector = machineRunsVector();
+}  // namespace detail
+
 /// True for the plain path; for the vector path, where the build has it and the machine runs it.
-bool pathAvailable(ScanPath path);
+inline bool pathAvailable(ScanPath path) {
+  return path == ScanPath::kPlain || detail::kMachineRunsVector;
+}
 
 /// The vector path where it is available, else the plain one; asked once, when the program
 /// starts, so that a search of every line does not ask again.
