@@ -1,5 +1,7 @@
 #include "analysis/investigation_list.h"
 
+#include <string>
+
 namespace rivlet {
 
 namespace {
@@ -29,7 +31,7 @@ void InvestigationList::scanInvestigations(KeywordSet lineKeywords) {
   static constexpr auto kRowKeywords = [] {
     std::array<KeywordSet, kRows.size()> sets{};
     for (std::size_t i = 0; i < sets.size(); ++i) {
-      sets[i] = keywordSetOf({kRows[i].search, kRows[i].alternative});
+      for (const std::string_view form : kRows[i].forms.all()) sets[i].addAll(keywordSetOf({form}));
     }
     return sets;
   }();
@@ -62,6 +64,13 @@ void InvestigationList::noteOccurrence(std::string_view noteText) {
 void InvestigationList::flushOccurrences() {
   if (pendingNotes_.empty()) return;
   files_.writeLine(reportNumber_, pendingNotes_);
+}
+
+void InvestigationList::noteLongLine(std::size_t length) {
+  Text statement(kLongLineBefore);
+  statement += std::to_string(length);
+  statement += kLongLineAfter;
+  noteFailure(statement, kLongLineReason);
 }
 
 void InvestigationList::noteFailure(std::string_view statementText, std::string_view reasonText) {

@@ -9,6 +9,10 @@
 namespace rivlet {
 
 inline constexpr std::string_view kInvestigationHeader = "*** Lines to investigate:";
+/// The entry of a line too long for the NEC: " Line n --  " + before + length + after + reason.
+inline constexpr std::string_view kLongLineBefore = "Converted line of ";
+inline constexpr std::string_view kLongLineAfter = " characters";
+inline constexpr std::string_view kLongLineReason = " -- The NEC takes at most 250: split it.";
 
 /// Writes the report's "*** Lines to investigate:" section as the lines are analysed: an
 /// occurrence entry per line that needs a look by hand, a failure entry per failed conversion.
@@ -29,6 +33,8 @@ class InvestigationList {
   /// " Line " + number + " --  " + statement + reason, as one report line; not again when it
   /// is the entry just written for the same line.
   void noteFailure(std::string_view statementText, std::string_view reasonText);
+  /// The entry of a converted line of `length` characters, too long for the NEC.
+  void noteLongLine(std::size_t length);
 
   bool headerWritten() const { return headerWritten_; }
   const Text& pendingNotes() const { return pendingNotes_; }

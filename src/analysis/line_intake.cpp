@@ -140,10 +140,9 @@ class LookupCheckpoint {
   std::uint64_t before_;
 };
 
-}  // namespace
-
-std::string_view analyseLine(LineAnalysis& analysis, std::string_view sourceLine,
-                             std::span<const KeywordPlace> places) {
+// The line as the target gets it; analyseLine's work but for the length of the result.
+std::string_view convertedLine(LineAnalysis& analysis, std::string_view sourceLine,
+                               std::span<const KeywordPlace> places) {
   WorkLine& line = analysis.line;
   std::size_t lead = 0;
   while (lead < sourceLine.size() && isLeadingSpace(sourceLine[lead])) ++lead;
@@ -190,6 +189,19 @@ std::string_view analyseLine(LineAnalysis& analysis, std::string_view sourceLine
   if (rest >= sourceLine.size() || !codeKeywords.containsAny(kDispatchKeywords)) return sourceLine;
   const LookupCheckpoint lookups(analysis);
   return convertPieces(analysis, code, rest, places);
+}
+
+}  // namespace
+
+std::string_view analyseLine(LineAnalysis& analysis, std::string_view sourceLine,
+                             std::span<const KeywordPlace> places) {
+  const std::string_view converted = convertedLine(analysis, sourceLine, places);
+  // The NEC's BASIC reads no longer line; a program line, converted or not, is noted after
+  // every other entry of the line.
+  if (!analysis.line.lineNumberText.empty() && converted.size() > kLongestNecLine) {
+    analysis.investigations.noteLongLine(converted.size());
+  }
+  return converted;
 }
 
 std::string_view analyseLine(LineAnalysis& analysis, std::string_view sourceLine) {

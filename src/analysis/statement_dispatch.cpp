@@ -18,20 +18,19 @@ static_assert(
     "a piece end holds at least one byte and does not begin with the separator, which ends a "
     "piece after it");
 
-// Each dispatch row's keyword ids (the second form's is the first's when there is none) and
-// the function of its conversion.
+// Each dispatch row's keyword ids, one per form it has, and the function of its conversion.
 struct RowCall {
-  std::size_t keyword;
-  std::size_t alternative;
+  std::array<std::size_t, rules::kMostForms> forms;
+  std::size_t formCount;
   ConvertFunction convert;
 };
 constexpr auto kRowCalls = [] {
   std::array<RowCall, rules::kDispatchRows.size()> calls{};
   for (std::size_t r = 0; r < calls.size(); ++r) {
     const rules::DispatchRow& row = rules::kDispatchRows[r];
-    calls[r].keyword = rules::keywordId(row.keyword);
-    calls[r].alternative =
-        row.alternative.empty() ? calls[r].keyword : rules::keywordId(row.alternative);
+    for (const std::string_view form : row.forms.all()) {
+      if (!form.empty()) calls[r].forms[calls[r].formCount++] = rules::keywordId(form);
+    }
     calls[r].convert = conversionRowFor(row.conversion).convert;
   }
   return calls;
@@ -77,11 +76,15 @@ DispatchedPiece dispatchStatement(LineAnalysis& analysis, ProgramView piece,
     const auto r = static_cast<std::size_t>(std::countr_zero(rows));
     rows &= rows - 1;
     const RowCall& call = kRowCalls[r];
-    // The second form counts only where the first is absent.
-    const std::size_t id = found->contains(call.keyword) ? call.keyword : call.alternative;
+    // A later form counts only where the earlier ones are absent.
+    std::size_t form = 0;
+    while (!found->contains(call.forms[form])) ++form;
+    const std::size_t id = call.forms[form];
     const ConversionResult result =
         call.convert({current, found->positionOf(id), analysis.table}, storage.scratch);
-    if (!result.reason.empty()) analysis.investigations.noteFailure(result.reported, result.reason);
+    if (const std::string_view reason = result.shownReason(); !reason.empty()) {
+      analysis.investigations.noteFailure(result.reported, reason);
+    }
     const rules::Conversion conversion = rules::kDispatchRows[r].conversion;
     for (int i = 0; i < result.count; ++i) analysis.counters.raise(conversion);
     if (result.count > 0) outcome.converted = true;

@@ -8,7 +8,43 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The keywords after which a "-" begins an address, found as every keyword is: "PEEK (" with a
+// blank is none.
+constexpr std::array<std::string_view, 3> kAddressKeywords = {"POKE", "PEEK(", "CALL"};
+
+std::size_t blanksBefore(std::string_view text, std::size_t at) {
+  while (at > 0 && text[at - 1] == ' ') --at;
+  return at;
+}
+
 }  // namespace
+
+std::size_t negativeAddressStart(ProgramView statement, std::size_t run) {
+  const std::string_view text = statement.text();
+  const std::size_t minusEnd = blanksBefore(text, run);
+  if (minusEnd == 0 || text[minusEnd - 1] != '-' ||
+      statement.kindAt(minusEnd - 1) != ByteKind::kCode) {
+    return run;
+  }
+  const std::size_t minus = minusEnd - 1;
+  const std::size_t keywordEnd = blanksBefore(text, minus);
+  for (const std::string_view keyword : kAddressKeywords) {
+    if (keywordEnd >= keyword.size() &&
+        standsInUpperCase(text, keywordEnd - keyword.size(), keyword) &&
+        statement.allCode(keywordEnd - keyword.size(), keyword.size())) {
+      return minus;
+    }
+  }
+  return run;
+}
+
+std::optional<Number> negativeAddressValue(Number magnitude) {
+  // The machine takes -32768 to -1 as 65536 + n in an address.
+  constexpr Number kAddressRange = 65536;
+  constexpr Number kMostNegative = 32768;
+  if (magnitude < 1 || magnitude > kMostNegative) return std::nullopt;
+  return kAddressRange - magnitude;
+}
 
 TranslationOutcome translateAddresses(ProgramView statement, AddressTable& table,
                                       ProgramText& out) {
@@ -29,10 +65,16 @@ TranslationOutcome translateAddresses(ProgramView statement, AddressTable& table
     if (i == text.size()) break;
     // Letters, "&", "." and signs end a run: hexadecimal constants and names keep their
     // letters, and only the decimal digits among them are looked up.
-    const std::size_t start = i;
+    std::size_t start = i;
     while (i < text.size() && ownDigit(i)) ++i;
     const std::string_view run = text.substr(start, i - start);
-    const Number value = parseNumber(run);
+    Number value = parseNumber(run);
+    // A negative address: its "-" and blanks go with the digits, 65536 - n looked up.
+    const std::size_t minus = negativeAddressStart(statement, start);
+    if (const auto taken = negativeAddressValue(value); minus != start && taken) {
+      value = *taken;
+      start = minus;
+    }
     outcome.lookedUp = true;
     const AddressAnswer answer = table.lookupAddress(value);
     if (!answer.found()) continue;

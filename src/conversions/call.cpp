@@ -2,13 +2,27 @@
 
 #include <algorithm>
 
+#include "conversions/address_translation.h"
 #include "rules/rules.h"
 
 namespace rivlet {
 
 namespace {
 
-constexpr std::string_view kCall = rules::dispatchRowFor(rules::Conversion::kCall).keyword;
+constexpr std::string_view kCall = rules::dispatchRowFor(rules::Conversion::kCall).keyword();
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Blanks and digits of the programmer's code, at least one digit: a number the table may hold.
+bool isPlainWholeNumber(ProgramView text) {
+  bool digit = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text.text()[i];
+    if (text.kindAt(i) != ByteKind::kCode || (c != ' ' && !isDigit(c))) return false;
+    digit = digit || isDigit(c);
+  }
+  return digit;
+}
 
 }  // namespace
 
@@ -18,13 +32,16 @@ CallArguments splitCallArguments(ProgramView argumentText) {
   if (first == std::string_view::npos) return arguments;
   argumentText = argumentText.substr(first);
   const std::string_view code = argumentText.code();
-  if (code.front() < '0' || code.front() > '9') return arguments;
+  // A negative address: "-", blanks, then its digits.
+  const std::size_t digits = code.front() == '-' ? code.find_first_not_of(' ', 1) : 0;
+  if (digits >= code.size() || !isDigit(code[digits])) return arguments;
   arguments.isNumber = true;
   arguments.addressReplaced = argumentText.kindAt(0) == ByteKind::kReplaced;
-  // The stretch up to the next comma from `from` on, and the place after that comma.
+  // The stretch up to the next comma outside parentheses from `from` on, and the place after
+  // that comma.
   std::size_t from = 0;
   auto next = [&] {
-    const std::size_t comma = std::min(code.find(',', from), code.size());
+    const std::size_t comma = argumentText.commaOutsideParentheses(from);
     const ProgramView part = argumentText.substr(from, comma - from);
     from = comma + 1;
     return part;
@@ -38,6 +55,12 @@ CallArguments splitCallArguments(ProgramView argumentText) {
     arguments.fourthArgument = code.find_first_not_of(", ", from) != std::string_view::npos;
   }
   arguments.address = parseNumber(addressText.code());
+  if (digits != 0) {
+    const std::size_t end = std::min(code.find_first_not_of("0123456789", digits), code.size());
+    if (const auto taken = negativeAddressValue(parseNumber(code.substr(digits, end - digits)))) {
+      arguments.address = *taken;
+    }
+  }
   return arguments;
 }
 
@@ -108,7 +131,18 @@ ConversionResult convertCall(const ConversionInput& input, ProgramText& out) {
   // The colon or the blank comes back at the end, then the remark.
   out.appendGenerated(endedWithColon ? ":" : " ");
   out.append(statement.substr(remark));
-  return converted(1, keywordAt);
+  ConversionResult result = converted(1, keywordAt);
+  // A Model 100 address passed in HL would reach the NEC's routine unchanged.
+  if (isPlainWholeNumber(hl)) {
+    const AddressAnswer answer = table.lookupAddress(parseNumber(hl.text()));
+    if (answer.found()) {
+      result.workedOutReason = kHlIsAddressBefore;
+      appendBareNumber(result.workedOutReason, answer.nec);
+      result.workedOutReason += kHlIsAddressAfter;
+      result.reported = reported;
+    }
+  }
+  return result;
 }
 
 }  // namespace rivlet

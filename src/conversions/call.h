@@ -17,9 +17,11 @@ ConversionResult convertCall(const ConversionInput& input, ProgramText& out);
 
 /// The arguments of a CALL: stretches of the text they were split from.
 struct CallArguments {
-  /// The argument text begins with a digit (after blanks); without one, nothing else is set.
+  /// The argument text begins with a digit, or with "-", blanks and a digit (after blanks);
+  /// without one, nothing else is set.
   bool isNumber = false;
-  /// The address as written, and whether the address translation wrote it.
+  /// The address as the machine takes it (-86 as 65450), and whether the address translation
+  /// wrote it.
   Number address = 0;
   bool addressReplaced = false;
   ProgramView aText;
@@ -28,8 +30,8 @@ struct CallArguments {
   bool fourthArgument = false;
 };
 
-/// Splits the text after "CALL" (left-trimmed here) at the commas of its code into the
-/// address, the A text and the HL text, blanks kept.
+/// Splits the text after "CALL" (left-trimmed here) at the commas of its code outside
+/// parentheses into the address, the A text and the HL text, blanks kept.
 CallArguments splitCallArguments(ProgramView argumentText);
 
 /// True when some character has a code above that of "9": the HL value is an expression.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "conversions/program_text.h"
+#include "primitives/text.h"
 #include "table/address_table.h"
 
 namespace rivlet {
@@ -14,6 +15,10 @@ inline constexpr std::string_view kNoTable = " -- Can't translate, no translatio
 inline constexpr std::string_view kTooManyArguments = " -- Too many arguments, can't translate.";
 inline constexpr std::string_view kNotANumber = " -- Address is not a number, can't translate.";
 inline constexpr std::string_view kNoComma = " -- No comma after the position, can't translate.";
+inline constexpr std::string_view kBeyondTheScreen = " -- Position is beyond the 8 screen lines.";
+/// Around the NEC address that the table holds for a CALL's HL value.
+inline constexpr std::string_view kHlIsAddressBefore = " -- HL value is a Model 100 address (NEC ";
+inline constexpr std::string_view kHlIsAddressAfter = " in the table): check it.";
 
 /// What a conversion made of one statement piece. The conversion only works out the text; the
 /// dispatch puts it into the converted line, raises the count and writes the report entry. A
@@ -27,15 +32,23 @@ struct ConversionResult {
   bool rewritten = false;
   /// Successful conversions to count.
   int count = 0;
-  /// Why the statement could not be converted; empty when nothing failed.
+  /// Why the statement could not be converted, or what to check in one that was; empty when
+  /// there is nothing to report. A constant text, unless `workedOutReason` holds one.
   std::string_view reason;
+  /// A reason that holds a figure of its own (the NEC address of a CALL's HL value).
+  Text workedOutReason;
   /// The statement as the failure entry shows it: a stretch of the piece.
   std::string_view reported;
+
+  /// The reason the entry shows.
+  std::string_view shownReason() const {
+    return workedOutReason.empty() ? reason : std::string_view(workedOutReason);
+  }
 };
 
 /// The statement rewritten into the output text behind its first `keptInFront` bytes, and
 /// counted `count` times.
-constexpr ConversionResult converted(int count, std::size_t keptInFront = 0) {
+inline ConversionResult converted(int count, std::size_t keptInFront = 0) {
   ConversionResult result;
   result.keptInFront = keptInFront;
   result.rewritten = true;
@@ -44,7 +57,7 @@ constexpr ConversionResult converted(int count, std::size_t keptInFront = 0) {
 }
 
 /// The statement left as it was, with a failure entry showing `reported`.
-constexpr ConversionResult unconverted(std::string_view reported, std::string_view reason) {
+inline ConversionResult unconverted(std::string_view reported, std::string_view reason) {
   ConversionResult result;
   result.reason = reason;
   result.reported = reported;

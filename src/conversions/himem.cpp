@@ -6,7 +6,7 @@ namespace rivlet {
 
 namespace {
 
-constexpr std::string_view kHimem = rules::dispatchRowFor(rules::Conversion::kHimem).keyword;
+constexpr std::string_view kHimem = rules::dispatchRowFor(rules::Conversion::kHimem).keyword();
 
 }  // namespace
 

@@ -69,6 +69,18 @@ bool runsIntoKeyword(std::string_view position) {
   return false;
 }
 
+// A position that is a plain number, a minus allowed in front, below the first or past the
+// last place of the 8 rows of 40 (both machines have them): the converted program would
+// fail there or print elsewhere.
+constexpr Whole kLastPosition = 319;
+bool beyondTheScreen(std::string_view position, Number value) {
+  std::string_view plain = position.substr(std::min(position.find_first_not_of(' '), position.size()));
+  if (!plain.empty() && plain.front() == '-') plain.remove_prefix(1);
+  if (kindOf(plain).notPlain) return false;
+  const Whole whole = roundToWhole(value);
+  return whole < 0 || whole > kLastPosition;
+}
+
 // A list that prints nothing but empty literals: "" and the blanks, separators and colon
 // around them, in code.
 bool printsOnlyEmptyLiterals(ProgramView list) {
@@ -92,30 +104,18 @@ bool printsOnlyEmptyLiterals(ProgramView list) {
 
 ConversionResult convertPrintAt(const ConversionInput& input, ProgramText& out) {
   const std::size_t keywordAt = input.keywordAt;
-  // The statement from the keyword on, PRINT@ or PRINT @: its "@" comes before every comma
-  // and parenthesis. Commas and parentheses count only in code.
+  // The statement from the keyword on (PRINT@, PRINT @, ?@ or ? @), whose "@" is the first
+  // of its code. Commas and parentheses count only in code.
   const ProgramView statement = input.piece.substr(keywordAt);
   const std::string_view code = statement.code();
-  const std::size_t at = code[5] == '@' ? 5 : 6;
-  // Not converted: the piece goes on as it is; the entry shows it from the keyword on.
-  auto withoutComma = [&] {
-    std::string_view shown = statement.text();
-    if (!code.empty() && code.back() == ':') shown.remove_suffix(1);
-    return unconverted(shown, kNoComma);
-  };
-  const std::size_t firstComma = code.find(',', at);
-  if (firstComma == std::string_view::npos) return withoutComma();
-
-  std::size_t endingComma = firstComma;
-  // A first comma inside the position's parentheses (FNA(1,2), A(I,J)) belongs to it: an
-  // opening one before it, and the first closing one after it.
-  if (code.substr(0, firstComma).find('(', at) != std::string_view::npos) {
-    const std::size_t close = code.find(')');
-    if (close != std::string_view::npos && close > firstComma) {
-      endingComma = code.find(',', close);
-      if (endingComma == std::string_view::npos) return withoutComma();
-    }
-  }
+  const std::size_t at = code.find('@');
+  // An entry shows the statement from the keyword on, as written, without its final colon.
+  std::string_view shown = statement.text();
+  if (!code.empty() && code.back() == rules::kPieceSeparator) shown.remove_suffix(1);
+  // A comma inside the position's parentheses (FNA(1,2), MID$(A$,2)) belongs to it. Without
+  // an ending comma the piece goes on as it is.
+  const std::size_t endingComma = statement.commaOutsideParentheses(at + 1);
+  if (endingComma == statement.size()) return unconverted(shown, kNoComma);
 
   const ProgramView written = statement.substr(at + 1, endingComma - at - 1);
   const std::string_view positionText = written.text();
@@ -159,7 +159,12 @@ ConversionResult convertPrintAt(const ConversionInput& input, ProgramText& out) 
     out.appendGenerated(":");
     out.append(printList.substr(remark));
   }
-  return converted(1, keywordAt);
+  ConversionResult result = converted(1, keywordAt);
+  if (beyondTheScreen(positionText, positionValue)) {
+    result.reason = kBeyondTheScreen;
+    result.reported = shown;
+  }
+  return result;
 }
 
 }  // namespace rivlet

@@ -56,6 +56,11 @@ class ProgramView {
   /// Where the remark that ends the statement begins, its apostrophe or its REM included;
   /// `size()` when there is none.
   std::size_t remarkStart() const;
+  /// The first comma of code from `from` on that stands outside parentheses: the depth is 0 at
+  /// `from`, each "(" of code adds one, each ")" of code takes one away but never below 0.
+  /// `size()` when there is none. Parentheses and commas of strings, remarks and data items
+  /// do not count.
+  std::size_t commaOutsideParentheses(std::size_t from) const;
   ProgramView substr(std::size_t at, std::size_t count = std::string_view::npos) const {
     return {text_.substr(at, count), code_.substr(at, count), kinds_.substr(at, count)};
   }

@@ -20,24 +20,39 @@ namespace rivlet::rules {
 enum class Conversion : std::uint8_t { kPrintAt, kPoke, kPeek, kHimem, kCall, kCount };
 inline constexpr std::size_t kConversionCount = static_cast<std::size_t>(Conversion::kCount);
 
-/// A row of the dispatch: the keyword searched for in the upper-case copy of a piece, a second
-/// form tried only when the first is absent, and the conversion called when either is there.
+/// The texts a row is found by, in the order they are tried; the places a row does not use
+/// stay empty. (Four fields, not an array: GCC 12 cannot read back, at compile time, the empty
+/// places that an array of a table row leaves to be filled in.)
+inline constexpr std::size_t kMostForms = 4;
+struct Forms {
+  std::string_view first;
+  std::string_view second{};
+  std::string_view third{};
+  std::string_view fourth{};
+  constexpr std::array<std::string_view, kMostForms> all() const {
+    return {first, second, third, fourth};
+  }
+};
+
+/// A row of the dispatch: the forms of its keyword searched for in the upper-case copy of a
+/// piece, and the conversion called when one is there. A later form counts only where the
+/// earlier ones are absent. The first form names the conversion.
 struct DispatchRow {
-  std::string_view keyword;
-  std::string_view alternative;  // empty when the row has one form
+  Forms forms;
   Conversion conversion;
+  constexpr std::string_view keyword() const { return forms.first; }
 };
 
 /// Tried in this order, each at most once per piece, each on the piece as the earlier rows
 /// left it. The order decides what is converted twice: the text PRINT@ writes is offered to
 /// the later rows, but the PEEKs written for HIMEM and the POKEs written for CALL are never
-/// translated (HIMEM comes after PEEK, CALL last).
+/// translated (HIMEM comes after PEEK, CALL last). "?" is the machine's short form of PRINT.
 inline constexpr auto kDispatchRows = std::to_array<DispatchRow>({
-    {"PRINT@", "PRINT @", Conversion::kPrintAt},
-    {"POKE", "", Conversion::kPoke},
-    {"PEEK", "", Conversion::kPeek},
-    {"HIMEM", "", Conversion::kHimem},
-    {"CALL", "", Conversion::kCall},
+    {{"PRINT@", "PRINT @", "?@", "? @"}, Conversion::kPrintAt},
+    {{"POKE"}, Conversion::kPoke},
+    {{"PEEK"}, Conversion::kPeek},
+    {{"HIMEM"}, Conversion::kHimem},
+    {{"CALL"}, Conversion::kCall},
 });
 
 static_assert(
@@ -53,6 +68,22 @@ static_assert(
     }(),
     "each conversion needs exactly one row of kDispatchRows: add the new conversion's keyword");
 
+static_assert(
+    [] {
+      auto packed = [](const Forms& row) {
+        const auto forms = row.all();
+        for (std::size_t i = 1; i < forms.size(); ++i) {
+          if (forms[i - 1].empty() && !forms[i].empty()) return false;
+        }
+        return !forms[0].empty();
+      };
+      for (const DispatchRow& row : kDispatchRows) {
+        if (!packed(row.forms)) return false;
+      }
+      return true;
+    }(),
+    "a dispatch row's forms begin with its keyword and leave no empty place between two");
+
 /// The dispatch row that calls `conversion`.
 constexpr const DispatchRow& dispatchRowFor(Conversion conversion) {
   for (const DispatchRow& row : kDispatchRows) {
@@ -61,26 +92,25 @@ constexpr const DispatchRow& dispatchRowFor(Conversion conversion) {
   throw "a conversion without a dispatch row";
 }
 
-/// A row of the investigation section: up to two search texts and the note they give.
+/// A row of the investigation section: its search texts and the note any of them gives.
 struct InvestigationRow {
-  std::string_view search;
-  std::string_view alternative;  // empty when the row has one search text
+  Forms forms;
   std::string_view note;
 };
 
 /// Tested on every numbered line; a row notes once per line, wherever its text stands, and the
 /// notes keep this order, not the order in the line.
 inline constexpr auto kInvestigationRows = std::to_array<InvestigationRow>({
-    {"MDM:", "", "MDM:"},
-    {"COM:", "", "COM: (investigate stat setting)"},
-    {"VARPTR", "", "VARPTR"},
-    {"KEYOFF", "KEY OFF", "KEY OFF"},
-    {"KEYON", "KEY ON", "KEY ON"},
-    {"ONKEY", "ON KEY", "ON KEY GOSUB"},
-    {"MID$", "", "MID$ (check for usage as an assignment)"},
-    {"LOADM", "", "LOADM"},
-    {"SAVEM", "", "SAVEM"},
-    {"MAXRAM", "", "MAXRAM"},
+    {{"MDM:"}, "MDM:"},
+    {{"COM:"}, "COM: (investigate stat setting)"},
+    {{"VARPTR"}, "VARPTR"},
+    {{"KEYOFF", "KEY OFF"}, "KEY OFF"},
+    {{"KEYON", "KEY ON"}, "KEY ON"},
+    {{"ONKEY", "ON KEY"}, "ON KEY GOSUB"},
+    {{"MID$"}, "MID$ (check for usage as an assignment)"},
+    {{"LOADM"}, "LOADM"},
+    {{"SAVEM"}, "SAVEM"},
+    {{"MAXRAM"}, "MAXRAM"},
 });
 
 /// Any LINE asks for VORSET.CO: LINE INPUT and OUTLINE too.
@@ -117,18 +147,16 @@ inline constexpr auto kPieceEnds = std::to_array<std::string_view>({"THEN", "ELS
 namespace detail {
 
 inline constexpr std::size_t kAllTextCount =
-    2 * kDispatchRows.size() + 2 * kInvestigationRows.size() + 2;
+    kMostForms * kDispatchRows.size() + kMostForms * kInvestigationRows.size() + 2;
 
 constexpr std::array<std::string_view, kAllTextCount> allTexts() {
   std::array<std::string_view, kAllTextCount> texts{};
   std::size_t n = 0;
   for (const DispatchRow& row : kDispatchRows) {
-    texts[n++] = row.keyword;
-    texts[n++] = row.alternative;
+    for (const std::string_view form : row.forms.all()) texts[n++] = form;
   }
   for (const InvestigationRow& row : kInvestigationRows) {
-    texts[n++] = row.search;
-    texts[n++] = row.alternative;
+    for (const std::string_view form : row.forms.all()) texts[n++] = form;
   }
   texts[n++] = kLineStatement;
   texts[n++] = kCharCode;
@@ -174,15 +202,16 @@ constexpr std::size_t keywordId(std::string_view text) {
   throw "not a scanned keyword";
 }
 
-/// For each scanned keyword id, the index in `kDispatchRows` of the row it belongs to (either
-/// form), or `kNoDispatchRow`.
+/// For each scanned keyword id, the index in `kDispatchRows` of the row it is a form of, or
+/// `kNoDispatchRow`.
 inline constexpr std::size_t kNoDispatchRow = kDispatchRows.size();
 inline constexpr auto kDispatchRowOfKeyword = [] {
   std::array<std::size_t, kScannedKeywords.size()> rows{};
   rows.fill(kNoDispatchRow);
   for (std::size_t r = 0; r < kDispatchRows.size(); ++r) {
-    rows[keywordId(kDispatchRows[r].keyword)] = r;
-    if (!kDispatchRows[r].alternative.empty()) rows[keywordId(kDispatchRows[r].alternative)] = r;
+    for (const std::string_view form : kDispatchRows[r].forms.all()) {
+      if (!form.empty()) rows[keywordId(form)] = r;
+    }
   }
   return rows;
 }();

@@ -191,5 +191,66 @@ TEST(LineIntake, ALookupLaterInTheLineLeavesItsOwnCheckpoint) {
   EXPECT_EQ(harness.run.checkpoint, 85);
 }
 
+// A fault after a lookup of the line, or in the lookup itself, is reported at the lookup's
+// checkpoint; one before any lookup at the line's.
+TEST(LineIntake, AFaultAfterOrInALookupKeepsTheLookupsCheckpoint) {
+  struct Row {
+    std::string_view line;
+    std::string table;
+    Whole checkpoint;
+  };
+  std::string thousandAndOne;
+  for (int i = 0; i < 1001; ++i) thousandAndOne += ";\r\n";
+  const Row rows[] = {
+      {"10 POKE 61000,1:PRINT@&H11112222333344445,X", "61000,62500\r\n", 200},
+      {"10 PRINT@&H11112222333344445,X:POKE 61000,1", "61000,62500\r\n", 85},
+      {"10 POKE 61000,1", thousandAndOne, 200},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    LineHarness harness(row.table);
+    harness.run.checkpoint = 3;
+    EXPECT_THROW(harness.convert(row.line), Fault);
+    EXPECT_EQ(harness.run.checkpoint, row.checkpoint);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines too long for the NEC
+
+// The NEC's BASIC takes at most 250 characters of a line: every numbered line written longer,
+// converted or not, gets an entry after the line's other entries.
+TEST(LineIntake, ReportsALineWrittenLongerThanTheNecTakes) {
+  auto longLine = [](std::string_view number, std::size_t length) {
+    return " Line " + std::string(number) + " --  Converted line of " + std::to_string(length) +
+           " characters -- The NEC takes at most 250: split it.";
+  };
+  const std::string x247(247, 'X');  // "10 " and 247 bytes: 250
+  const std::string high(247, '\xE9');
+  const std::string h = "(PEEK(62340)+PEEK(62341)*256)";
+  const std::vector<ConversionRow> rows = {
+      {"10 " + x247, "10 " + x247, {}, ""},
+      {"10 " + x247 + "Y", "10 " + x247 + "Y", {longLine("10", 251)}, ""},
+      {"10" + x247 + "YZ", "10" + x247 + "YZ", {longLine("10", 251)}, ""},
+      {"10 \"" + high + "\"", "10 \"" + high + "\"", {longLine("10", 252)}, ""},
+      // Not counted: the blanks in front of the number; counted: a final colon kept.
+      {"   10 " + x247, "10 " + x247, {}, ""},
+      {"10 " + x247 + ":", "10 " + x247 + ":", {longLine("10", 251)}, ""},
+      // The conversion makes it long, and the final colon it drops is not counted.
+      {"10 A=HIMEM:" + std::string(220, 'B') + ":",
+       "10 A=" + h + ":" + std::string(220, 'B'),
+       {longLine("10", 3 + 2 + h.size() + 1 + 220)},
+       countsText({{kHimem, 1}})},
+      // After the line's other entries.
+      {"10 " + x247 + ":POKE 1,2:REM MDM:",
+       "10 " + x247 + ":POKE 1,2:REM MDM:",
+       {" Line 10  --  Occurrence(s) of MDM:",
+        " Line 10 --  POKE 1,2: -- Can't translate, no translation table exists!",
+        longLine("10", 250 + 18)},
+       ""},
+  };
+  expectConversions(std::nullopt, rows);
+}
+
 }  // namespace
 }  // namespace rivlet::testing

@@ -212,7 +212,7 @@ std::string convertedPieceByPiece(LineHarness& harness, const std::string& line)
     const CodedStatement coded(piece);
     PieceKeywords keywords;
     for (const rules::DispatchRow& row : rules::kDispatchRows) {
-      for (const std::string_view keyword : {row.keyword, row.alternative}) {
+      for (const std::string_view keyword : row.forms.all()) {
         if (keyword.empty()) continue;
         if (const Whole at = findInUpperCase(coded.view().code(), keyword); at != 0) {
           keywords.note(rules::keywordId(keyword), static_cast<std::size_t>(at - 1));
@@ -349,7 +349,8 @@ TEST(DispatchStatement, OffersThePrintAtConversionsTextToTheLaterOnes) {
   }
 }
 
-TEST(DispatchStatement, TriesPrintBlankAtOnlyWhenPrintAtIsAbsent) {
+// A later form of a row's keyword counts only where the earlier ones are absent from the piece.
+TEST(DispatchStatement, TriesEachFormOnlyWhenTheEarlierOnesAreAbsent) {
   struct Row {
     std::string_view line;
     std::string_view target;
@@ -361,7 +362,9 @@ TEST(DispatchStatement, TriesPrintBlankAtOnlyWhenPrintAtIsAbsent) {
       // A "PRINT@" inside a literal is none.
       {"10 PRINT @1,A;\"PRINT@2,B\"", "10 LOCATE1,0:PRINTA;\"PRINT@2,B\"", 1},
       {"10 PRINT  @45,A$", "10 PRINT  @45,A$", 0},
-      {"10 ?@45,A$", "10 ?@45,A$", 0},
+      {"10 ?@45,A$", "10 LOCATE5,1:PRINTA$", 1},
+      {"10 ? @45,B;?@5,A", "10 ? @45,B;LOCATE5,0:PRINTA", 1},
+      {"10 ? @45,B;PRINT @5,A", "10 ? @45,B;LOCATE5,0:PRINTA", 1},
       {"10 PRINT\t@45,A$", "10 PRINT\t@45,A$", 0},
   };
   for (const Row& row : rows) {
@@ -466,7 +469,10 @@ TEST(DispatchStatement, ConvertsEveryPieceOfALineOfThousandsOfKeywords) {
   EXPECT_EQ(harness.count(kPeek), count);
   EXPECT_EQ(harness.count(kHimem), count);
   EXPECT_EQ(harness.count(kCall), 1);
-  EXPECT_EQ(harness.report(), "");
+  EXPECT_EQ(harness.report(),
+            investigationSection({" Line 10 --  Converted line of " +
+                                  std::to_string(target.size()) +
+                                  " characters -- The NEC takes at most 250: split it."}));
 }
 
 }  // namespace

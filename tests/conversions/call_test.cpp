@@ -147,7 +147,8 @@ TEST(ConvertCall, ArgumentsThatDoNotBeginWithADigitAreNotLookedUp) {
                   {"10 RECALL=1", "10 RECALL=1", {notANumber("CALL=1")}, calls(0)},
                   {"10 CALL &H100", "10 CALL &H100", {notANumber("CALL &H100")}, calls(0)},
                   {"10 CALL X", "10 CALL X", {notANumber("CALL X")}, calls(0)},
-                  {"10 CALL -5", "10 CALL -5", {notANumber("CALL -5")}, calls(0)},
+                  {"10 CALL -A", "10 CALL -A", {notANumber("CALL -A")}, calls(0)},
+                  {"10 CALL - ", "10 CALL - ", {notANumber("CALL - ")}, calls(0)},
                   {"10 CALL:", "10 CALL:", {notANumber("CALL")}, calls(0)},
                   {"10 CALL \"100\"", "10 CALL \"100\"", {notANumber("CALL \"100\"")}, calls(0)},
                   {"10 CALL X,1,2,3", "10 CALL X,1,2,3", {notANumber("CALL X,1,2,3")}, calls(0)},
@@ -184,6 +185,100 @@ TEST(ConvertCall, EndsAPieceWithoutColonWithOneBlank) {
   EXPECT_EQ(harness.convert("30 CALL 100:CALL 100"), "30 EXEC200:EXEC200 ");
   EXPECT_EQ(harness.count(kCall), 4);
   EXPECT_EQ(harness.report(), "");
+}
+
+// The machine takes -32768 to -1 as 65536 + n: "-", blanks and digits are a number.
+TEST(ConvertCall, TakesANegativeAddressAsTheMachineDoes) {
+  expectCalls("65450,65128,x\r\n32768,100\r\n-40000,300\r\n",
+              {
+                  {"10 CALL -86", "10 EXEC65128 ", {}, calls(1)},
+                  {"10 CALL - 86,5", "10 POKE63911,5:EXEC65128 ", {}, calls(1)},
+                  {"10 CALL -00086", "10 EXEC65128 ", {}, calls(1)},
+                  {"10 CALL -32768", "10 EXEC100 ", {}, calls(1)},
+                  // Beyond -32768 the number as written is looked up.
+                  {"10 CALL -40000", "10 EXEC300 ", {}, calls(1)},
+                  {"10 CALL -5", "10 CALL -5", {notFound("CALL -5")}, calls(0)},
+              });
+}
+
+// The A and HL values are split at commas outside parentheses.
+TEST(ConvertCall, SplitsItsArgumentsAtCommasOutsideParentheses) {
+  const std::string tooMany = " -- Too many arguments, can't translate.";
+  expectCalls(kTable,
+              {
+                  {"10 CALL 100,FNA(1,2),3",
+                   "10 POKE63912,3:POKE63913,0:POKE63911,FNA(1,2):EXEC200 ",
+                   {},
+                   calls(1)},
+                  {"10 CALL 100,1,F(2,3,4)",
+                   "10 POKE63912,(F(2,3,4))-(256*((F(2,3,4))\\256)):POKE63913,(F(2,3,4))\\256:"
+                   "POKE63911,1:EXEC200 ",
+                   {},
+                   calls(1)},
+                  {"10 CALL 100,1,F(2,3),4",
+                   "10 CALL 100,1,F(2,3),4",
+                   {" Line 10 --  CALL 100,1,F(2,3),4" + tooMany},
+                   calls(0)},
+                  {"10 CALL 100,1,2,(3)",
+                   "10 CALL 100,1,2,(3)",
+                   {" Line 10 --  CALL 100,1,2,(3)" + tooMany},
+                   calls(0)},
+                  {"10 CALL 100,1,2,\"X\"",
+                   "10 CALL 100,1,2,\"X\"",
+                   {" Line 10 --  CALL 100,1,2,\"X\"" + tooMany},
+                   calls(0)},
+              });
+}
+
+// A Model 100 address passed in HL reaches the NEC's routine unchanged: converted, and reported
+// when the table holds the plain number.
+TEST(ConvertCall, ReportsAnHlValueThatTheTableHolds) {
+  auto hlEntry = [](std::string_view statement, std::string_view nec) {
+    return " Line 10 --  " + std::string(statement) + " -- HL value is a Model 100 address (NEC " +
+           std::string(nec) + " in the table): check it.";
+  };
+  const std::string table = "4514,4600\r\n64659,64376\r\n300,300\r\n";
+  expectCalls(table,
+              {
+                  {"10 CALL4514,,64659",
+                   "10 POKE63912,147:POKE63913,252:EXEC4600 ",
+                   {hlEntry("CALL4514,,64659", "64376")},
+                   calls(1)},
+                  {"10 CALL 4514,1, 300 ",
+                   "10 POKE63912,44:POKE63913,1:POKE63911,1:EXEC4600 ",
+                   {hlEntry("CALL 4514,1, 300 ", "300")},
+                   calls(1)},
+                  {"10 CALL 4514,,064659:X=1",
+                   "10 POKE63912,147:POKE63913,252:EXEC4600:X=1",
+                   {hlEntry("CALL 4514,,064659", "64376")},
+                   calls(1)},
+                  {"10 CALL 4514,,64659 'X",
+                   "10 POKE63912,147:POKE63913,252:EXEC4600 'X",
+                   {hlEntry("CALL 4514,,64659 'X", "64376")},
+                   calls(1)},
+                  // Not a plain whole number, or not in the table: no entry.
+                  {"10 CALL 4514,,64659+0",
+                   "10 POKE63912,147:POKE63913,252:EXEC4600 ",
+                   {},
+                   calls(1)},
+                  {"10 CALL 4514,,-300",
+                   "10 POKE63912,-44:POKE63913,-1:EXEC4600 ",
+                   {},
+                   calls(1)},
+                  {"10 CALL 4514,,300.0",
+                   "10 POKE63912,44:POKE63913,1:EXEC4600 ",
+                   {},
+                   calls(1)},
+                  {"10 CALL 4514,,301", "10 POKE63912,45:POKE63913,1:EXEC4600 ", {}, calls(1)},
+                  {"10 CALL 4514,64659", "10 POKE63911,64659:EXEC4600 ", {}, calls(1)},
+                  // A CALL that does not convert looks nothing up in HL.
+                  {"10 CALL 999,,64659", "10 CALL 999,,64659", {notFound("CALL 999,,64659")}, calls(0)},
+              });
+  // A value the POKE translation of the piece wrote is a NEC address already.
+  expectCalls(table, {{"10 POKE 1,2 CALL 4514,,64659",
+                       "10 POKE 1,2 POKE63912,120:POKE63913,251:EXEC4600 ",
+                       {},
+                       countsText({{kCall, 1}, {kPoke, 1}})}});
 }
 
 TEST(ConvertCall, RefusesAFourthArgument) {
@@ -259,6 +354,17 @@ TEST(SplitCallArguments, SplitsAtCommasKeepingBlanks) {
       // A comma in a string is no comma of the CALL's.
       {"100,A$,\"X,Y\"", 100, "A$", "\"X,Y\"", false},
       {"0", 0, "", "", false},
+      // Commas inside parentheses belong to their argument.
+      {"100,FNA(1,2),3", 100, "FNA(1,2)", "3", false},
+      {"100,1,F(2,3,4)", 100, "1", "F(2,3,4)", false},
+      {"100,1,F(2,3),4", 100, "1", "F(2,3)", true},
+      {"100,A),B", 100, "A)", "B", false},
+      // A negative address as the machine takes it.
+      {"-86", 65450, "", "", false},
+      {"- 86,5", 65450, "5", "", false},
+      {"-32768", 32768, "", "", false},
+      {"-32769", -32769, "", "", false},
+      {"-0", 0, "", "", false},
   };
   for (const SplitRow& row : rows) {
     SCOPED_TRACE(std::string("«") + std::string(row.text) + "»");
@@ -273,7 +379,8 @@ TEST(SplitCallArguments, SplitsAtCommasKeepingBlanks) {
 }
 
 TEST(SplitCallArguments, GivesNothingWhenTheTextDoesNotBeginWithADigit) {
-  const std::string_view rows[] = {"", "   ", "&H100", "-5", "A", "=1", ",100", ".5", "X,1,2,3"};
+  const std::string_view rows[] = {"",   "   ", "&H100", "-A", "-",      "- ,1",
+                                   "A", "=1",  ",100",  ".5", "X,1,2,3", "--5"};
   for (const std::string_view text : rows) {
     SCOPED_TRACE(std::string("«") + std::string(text) + "»");
     const CodedStatement coded(text);

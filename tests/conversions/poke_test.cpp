@@ -40,6 +40,41 @@ TEST(ConvertPoke, WorkedExamples) {
       });
 }
 
+// The machine takes -32768 to -1 as 65536 + n: a "-" that begins the address of POKE, PEEK(
+// or CALL is looked up that way, and replaced with its digits.
+TEST(ConvertPoke, TakesANegativeAddressAsTheMachineDoes) {
+  const std::string table = "65450,65128\r\n7,1234\r\n32768,100\r\n";
+  auto notFound = [](std::string_view statement) {
+    return " Line 10 --  " + std::string(statement) + " -- Translated address could not be found.";
+  };
+  expectConversions(
+      table,
+      {
+          {"10 POKE-86,0", "10 POKE65128,0", {}, pokes(1, 0)},
+          {"10 POKE -86,0", "10 POKE 65128,0", {}, pokes(1, 0)},
+          {"10 POKE - 86,0", "10 POKE 65128,0", {}, pokes(1, 0)},
+          {"10 POKE -00086,0", "10 POKE 65128,0", {}, pokes(1, 0)},
+          {"10 poke -86,0", "10 poke 65128,0", {}, pokes(1, 0)},
+          {"10 SPOKE -86", "10 SPOKE 65128", {}, pokes(1, 0)},
+          {"10 A=PEEK(-86)", "10 A=PEEK(65128)", {}, pokes(0, 1)},
+          {"10 A=PEEK( - 86)", "10 A=PEEK( 65128)", {}, pokes(0, 1)},
+          {"10 POKE -32768,0", "10 POKE 100,0", {}, pokes(1, 0)},
+          // What follows the digits is not looked at; the run after a point is one of its own.
+          {"10 POKE -86.5,0", "10 POKE 65128.5,0", {}, pokes(1, 0)},
+          // Beyond -32768, or 0: the digits alone, the "-" stays.
+          {"10 POKE -32769,7", "10 POKE -32769,1234", {}, pokes(1, 0)},
+          {"10 POKE -0,7", "10 POKE -0,1234", {}, pokes(1, 0)},
+          // Not the start of an address: looked up as written.
+          {"10 POKE A-7,0", "10 POKE A-1234,0", {}, pokes(1, 0)},
+          {"10 POKE 9,-7", "10 POKE 9,-1234", {}, pokes(1, 0)},
+          {"10 A=PEEK (-7)", "10 A=PEEK (-1234)", {}, pokes(0, 1)},
+          {"10 A=-PEEK(1)", "10 A=-PEEK(1)", {notFound("A=-PEEK(1)")}, pokes(0, 0)},
+          {"10 POKE \"-\"7,0", "10 POKE \"-\"1234,0", {}, pokes(1, 0)},
+          // Looked up as the machine takes it and not found: the text stays.
+          {"10 POKE -85,0", "10 POKE -85,0", {notFound("POKE -85,0")}, pokes(0, 0)},
+      });
+}
+
 TEST(ConvertPoke, WithoutATableReportsEveryPoke) {
   expectConversions(
       std::nullopt,

@@ -15,8 +15,13 @@
 namespace rivlet::testing {
 namespace {
 
-// The rows give no report entries: this conversion never writes a note.
 std::string printAts(int printAt) { return countsText({{kPrintAt, printAt}}); }
+
+// The entry of a converted PRINT@ whose plain-number position lies off the 8 rows of 40.
+std::string beyond(std::string_view number, std::string_view statement) {
+  return " Line " + std::string(number) + " --  " + std::string(statement) +
+         " -- Position is beyond the 8 screen lines.";
+}
 
 // What the console shows after the progress CR and number when a PRINT@ has no comma.
 TEST(ConvertPrintAt, WorkedExamples) {
@@ -28,7 +33,7 @@ TEST(ConvertPrintAt, WorkedExamples) {
        printAts(1)},
       {"20 PRINT@ 125,A$;B$", "20 LOCATE5,3:PRINTA$;B$", {}, printAts(1)},
       {"30 print @45, A$", "30 LOCATE5,1:PRINTA$", {}, printAts(1)},
-      {"40 PRINT@999,X", "40 LOCATE39,24:PRINTX", {}, printAts(1)},
+      {"40 PRINT@999,X", "40 LOCATE39,24:PRINTX", {beyond("40", "PRINT@999,X")}, printAts(1)},
       {"50 PRINT@R*40+K,\"*\"", "50 LOCATE(R*40+K)MOD40,(R*40+K)\\40:PRINT\"*\"", {}, printAts(1)},
       {"60 PRINT@ R*40,\"*\"", "60 LOCATE( R*40)MOD40,( R*40)\\40:PRINT\"*\"", {}, printAts(1)},
       {"70 PRINT@P,\"*\"", "70 LOCATEPMOD40,P\\40:PRINT\"*\"", {}, printAts(1)},
@@ -61,18 +66,33 @@ TEST(ConvertPrintAt, PlainNumberPositions) {
       {"10 PRINT@   ,X", "10 LOCATE0,0:PRINTX", {}, printAts(1)},
       // Plain, but no number at its start.
       {"10 PRINT@(5),X", "10 LOCATE0,0:PRINTX", {}, printAts(1)},
-      {"10 PRINT@400000000,X", "10 LOCATE0,1E+07:PRINTX", {}, printAts(1)},
+      {"10 PRINT@400000000,X",
+       "10 LOCATE0,1E+07:PRINTX",
+       {beyond("10", "PRINT@400000000,X")},
+       printAts(1)},
       // On either side of the largest position done in whole numbers.
-      {"10 PRINT@9999999,X", "10 LOCATE39,249999:PRINTX", {}, printAts(1)},
-      {"10 PRINT@10000000,X", "10 LOCATE0,250000:PRINTX", {}, printAts(1)},
-      {"10 PRINT@10000001,X", "10 LOCATE1,250000:PRINTX", {}, printAts(1)},
+      {"10 PRINT@9999999,X",
+       "10 LOCATE39,249999:PRINTX",
+       {beyond("10", "PRINT@9999999,X")},
+       printAts(1)},
+      {"10 PRINT@10000000,X",
+       "10 LOCATE0,250000:PRINTX",
+       {beyond("10", "PRINT@10000000,X")},
+       printAts(1)},
+      {"10 PRINT@10000001,X",
+       "10 LOCATE1,250000:PRINTX",
+       {beyond("10", "PRINT@10000001,X")},
+       printAts(1)},
   };
   expectConversions(std::nullopt, rows);
 }
 
 TEST(ConvertPrintAt, ExpressionPositions) {
   const std::vector<ConversionRow> rows = {
-      {"10 PRINT@-1,X", "10 LOCATE(-1)MOD40,(-1)\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@-1,X",
+       "10 LOCATE(-1)MOD40,(-1)\\40:PRINTX",
+       {beyond("10", "PRINT@-1,X")},
+       printAts(1)},
       {"10 PRINT@(R*40),X", "10 LOCATE((R*40))MOD40,((R*40))\\40:PRINTX", {}, printAts(1)},
       {"10 PRINT@4/2,X", "10 LOCATE(4/2)MOD40,(4/2)\\40:PRINTX", {}, printAts(1)},
       {"10 PRINT@8\\2,X", "10 LOCATE(8\\2)MOD40,(8\\2)\\40:PRINTX", {}, printAts(1)},
@@ -139,7 +159,90 @@ TEST(ConvertPrintAt, RecognisesTheKeywordInAnyCaseAndWithOneBlank) {
       {"10 PRINT @45,A$", "10 LOCATE5,1:PRINTA$", {}, printAts(1)},
       {"10 PRINT @ 45,A$", "10 LOCATE5,1:PRINTA$", {}, printAts(1)},
       {"10 PRINT  @45,A$", "10 PRINT  @45,A$", {}, printAts(0)},
-      {"10 ?@45,A$", "10 ?@45,A$", {}, printAts(0)},
+  };
+  expectConversions(std::nullopt, rows);
+}
+
+// "?" is the machine's short form of PRINT: "?@" and "? @" in code are a PRINT@, which always
+// becomes PRINT.
+TEST(ConvertPrintAt, TakesTheQuestionMarkForPrint) {
+  const std::string noComma = " -- No comma after the position, can't translate.";
+  const std::vector<ConversionRow> rows = {
+      {"10 ?@45,\"HI\"", "10 LOCATE5,1:PRINT\"HI\"", {}, printAts(1)},
+      {"10 ? @45,\"HI\"", "10 LOCATE5,1:PRINT\"HI\"", {}, printAts(1)},
+      {"10 ?@R*40,A$", "10 LOCATE(R*40)MOD40,(R*40)\\40:PRINTA$", {}, printAts(1)},
+      {"10 A=1:?@0,X:B=2", "10 A=1:LOCATE0,0:PRINTX:B=2", {}, printAts(1)},
+      {"10 IF A THEN?@0,X", "10 IF A THENLOCATE0,0:PRINTX", {}, printAts(1)},
+      {"10 X$=Y$?@0,X", "10 X$=Y$LOCATE0,0:PRINTX", {}, printAts(1)},
+      {"10 ?@45", "10 ?@45", {" Line 10 --  ?@45" + noComma}, printAts(0)},
+      {"10 ? @45:X=1", "10 ? @45:X=1", {" Line 10 --  ? @45" + noComma}, printAts(0)},
+      {"10 ?@400,X", "10 LOCATE0,10:PRINTX", {beyond("10", "?@400,X")}, printAts(1)},
+      // PRINT@ and PRINT @ are tried first, wherever they stand in the piece.
+      {"10 ?@5;PRINT@45,X", "10 ?@5;LOCATE5,1:PRINTX", {}, printAts(1)},
+      // Two blanks, a tab, or a "?" that is not code: no PRINT@.
+      {"10 ?  @45,A$", "10 ?  @45,A$", {}, printAts(0)},
+      {"10 ?\t@45,A$", "10 ?\t@45,A$", {}, printAts(0)},
+      {"10 A$=\"?@45,A$\"", "10 A$=\"?@45,A$\"", {}, printAts(0)},
+      {"10 REM ?@45,A$", "10 REM ?@45,A$", {}, printAts(0)},
+      {"10 PRINT \"?\"@45,A$", "10 PRINT \"?\"@45,A$", {}, printAts(0)},
+  };
+  expectConversions(std::nullopt, rows);
+}
+
+// The ending comma is the first comma of code outside the position's parentheses.
+TEST(ConvertPrintAt, EndsThePositionAtTheFirstCommaOutsideParentheses) {
+  const std::string noComma = " -- No comma after the position, can't translate.";
+  const std::vector<ConversionRow> rows = {
+      {"200 PRINT@39+40*(ASC(CO$)-65)+3*VAL(MID$(CO$,2)),\"[\"",
+       "200 LOCATE(39+40*(ASC(CO$)-65)+3*VAL(MID$(CO$,2)))MOD40,"
+       "(39+40*(ASC(CO$)-65)+3*VAL(MID$(CO$,2)))\\40:PRINT\"[\"",
+       {" Line 200 --  Occurrence(s) of MID$ (check for usage as an assignment)"},
+       printAts(1)},
+      {"10 PRINT@A(I,J)+B(K,L),X", "10 LOCATE(A(I,J)+B(K,L))MOD40,(A(I,J)+B(K,L))\\40:PRINTX",
+       {}, printAts(1)},
+      {"10 PRINT@FNA(1,22),\"X\"", "10 LOCATEFNA(1,22)MOD40,FNA(1,22)\\40:PRINT\"X\"", {},
+       printAts(1)},
+      {"10 PRINT@(A,B),X", "10 LOCATE(A,B)MOD40,(A,B)\\40:PRINTX", {}, printAts(1)},
+      // A ")" with nothing open leaves the depth at 0.
+      {"10 PRINT@A),X", "10 LOCATEA)MOD40,A)\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@A)),(B,C)", "10 LOCATEA))MOD40,A))\\40:PRINT(B,C)", {}, printAts(1)},
+      // Parentheses of strings do not count.
+      {"10 PRINT@A(\")\",1),X", "10 LOCATEA(\")\",1)MOD40,A(\")\",1)\\40:PRINTX", {},
+       printAts(1)},
+      {"10 PRINT@40,\"1) START\"", "10 LOCATE0,1:PRINT\"1) START\"", {}, printAts(1)},
+      // Never closed: no comma outside.
+      {"10 PRINT@A(1,2", "10 PRINT@A(1,2", {" Line 10 --  PRINT@A(1,2" + noComma}, printAts(0)},
+  };
+  expectConversions(std::nullopt, rows);
+}
+
+// A plain number, a minus allowed in front, below 0 or past 319 (rounded as the conversion
+// rounds it) lies off the 8 rows of 40: converted, and reported.
+TEST(ConvertPrintAt, ReportsAPlainPositionBeyondTheScreen) {
+  const std::vector<ConversionRow> rows = {
+      {"10 PRINT@319,X", "10 LOCATE39,7:PRINTX", {}, printAts(1)},
+      {"10 PRINT@320,X", "10 LOCATE0,8:PRINTX", {beyond("10", "PRINT@320,X")}, printAts(1)},
+      {"10 PRINT@319.4,X", "10 LOCATE39,7:PRINTX", {}, printAts(1)},
+      {"10 PRINT@319.5,X", "10 LOCATE0,8:PRINTX", {beyond("10", "PRINT@319.5,X")}, printAts(1)},
+      {"10 PRINT@-0.4,X", "10 LOCATE(-0.4)MOD40,(-0.4)\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@ - 5,X", "10 LOCATE( - 5)MOD40,( - 5)\\40:PRINTX",
+       {beyond("10", "PRINT@ - 5,X")}, printAts(1)},
+      {"10 PRINT@(400),X", "10 LOCATE0,0:PRINTX", {}, printAts(1)},
+      {"10 PRINT@0,X", "10 LOCATE0,0:PRINTX", {}, printAts(1)},
+      // Expressions are not looked at.
+      {"10 PRINT@--1,X", "10 LOCATE(--1)MOD40,(--1)\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@400+0,X", "10 LOCATE(400+0)MOD40,(400+0)\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@1E3,X", "10 LOCATE1E3MOD40,1E3\\40:PRINTX", {}, printAts(1)},
+      {"10 PRINT@&H200,X", "10 LOCATE&H200MOD40,&H200\\40:PRINTX", {}, printAts(1)},
+      // Shown from the keyword on, with the remark, without the final colon; before the
+      // piece's later entries.
+      {"10 A=1:PRINT@400,X 'HERE", "10 A=1:LOCATE0,10:PRINTX 'HERE",
+       {beyond("10", "PRINT@400,X 'HERE")}, printAts(1)},
+      {"10 PRINT@400,X:", "10 LOCATE0,10:PRINTX", {beyond("10", "PRINT@400,X")}, printAts(1)},
+      {"10 PRINT@400,PEEK(7)", "10 LOCATE0,10:PRINTPEEK(7)",
+       {beyond("10", "PRINT@400,PEEK(7)"),
+        " Line 10 --  LOCATE0,10:PRINTPEEK(7) -- Can't translate, no translation table exists!"},
+       printAts(1)},
   };
   expectConversions(std::nullopt, rows);
 }

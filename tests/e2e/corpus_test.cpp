@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,16 +22,43 @@ namespace {
 namespace fs = std::filesystem;
 
 // ---- The corpus's conversion totals -------------------------------------------------------
-// The successful CALL, POKE and PEEK conversions that the reports of the 185 shipped listings
-// add up to with the default table. They move with the table and with what line intake reads,
-// so they stand here, apart from the rest.
+// The successful conversions that the reports of the 185 shipped listings add up to, and their
+// failure entries by reason, with the default table and without a table. They move with the
+// table, with what line intake reads and with the rules of the conversions, so they stand
+// here, apart from the rest.
 struct ConversionTotals {
+  int printAts = 0;
   int calls = 0;
   int pokes = 0;
   int peeks = 0;
+  int notFound = 0;     // Translated address could not be found.
+  int notANumber = 0;   // Address is not a number, can't translate.
+  int noTable = 0;      // Can't translate, no translation table exists!
+  int tooMany = 0;      // Too many arguments, can't translate.
+  int noComma = 0;      // No comma after the position, can't translate.
+  int beyond = 0;       // Position is beyond the 8 screen lines.
+  int hlAddress = 0;    // HL value is a Model 100 address
+  int longLines = 0;    // Converted line of ... The NEC takes at most 250
+  friend bool operator==(const ConversionTotals&, const ConversionTotals&) = default;
 };
-constexpr ConversionTotals kCorpusConversions{.calls = 106, .pokes = 17, .peeks = 27};
+constexpr ConversionTotals kWithTheTable{.printAts = 1487, .calls = 106, .pokes = 18,
+                                         .peeks = 27, .notFound = 328, .notANumber = 124,
+                                         .noTable = 0, .tooMany = 0, .noComma = 0,
+                                         .beyond = 64, .hlAddress = 3, .longLines = 69};
+constexpr ConversionTotals kWithoutATable{.printAts = 1487, .calls = 0, .pokes = 0,
+                                          .peeks = 0, .notFound = 0, .notANumber = 0,
+                                          .noTable = 613, .tooMany = 0, .noComma = 0,
+                                          .beyond = 64, .hlAddress = 0, .longLines = 68};
 // ----------------------------------------------------------------------------------------------
+
+std::ostream& operator<<(std::ostream& out, const ConversionTotals& t) {
+  return out << "PRINT@ " << t.printAts << ", CALL " << t.calls << ", POKE " << t.pokes
+             << ", PEEK " << t.peeks << "; entries: not found " << t.notFound
+             << ", not a number " << t.notANumber << ", no table " << t.noTable
+             << ", too many arguments " << t.tooMany << ", no comma " << t.noComma
+             << ", beyond the screen " << t.beyond << ", HL address " << t.hlAddress
+             << ", long lines " << t.longLines;
+}
 
 constexpr std::string_view kRule = "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";
 constexpr std::string_view kDirect = "Direct statement found in ";
@@ -211,9 +239,27 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
   }
 
   const std::string report = sandbox.readFile("TARGET.RPT");
-  tally.conversions.calls += reportCount(report, "CALL");
-  tally.conversions.pokes += reportCount(report, "POKE");
-  tally.conversions.peeks += reportCount(report, "PEEK");
+  ConversionTotals& totals = tally.conversions;
+  totals.printAts += reportCount(report, "PRINT@");
+  totals.calls += reportCount(report, "CALL");
+  totals.pokes += reportCount(report, "POKE");
+  totals.peeks += reportCount(report, "PEEK");
+  auto entries = [&](std::string_view reasonEnd) {
+    int count = 0;
+    for (std::size_t at = report.find(reasonEnd); at != std::string::npos;
+         at = report.find(reasonEnd, at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  totals.notFound += entries(" -- Translated address could not be found.\r\n");
+  totals.notANumber += entries(" -- Address is not a number, can't translate.\r\n");
+  totals.noTable += entries(" -- Can't translate, no translation table exists!\r\n");
+  totals.tooMany += entries(" -- Too many arguments, can't translate.\r\n");
+  totals.noComma += entries(" -- No comma after the position, can't translate.\r\n");
+  totals.beyond += entries(" -- Position is beyond the 8 screen lines.\r\n");
+  totals.hlAddress += entries(" -- HL value is a Model 100 address (NEC ");
+  totals.longLines += entries(" characters -- The NEC takes at most 250: split it.\r\n");
   EXPECT_TRUE(
       report.starts_with("RIVLET v2.1 - Conversion of SOURCE.BA to TARGET.BA\r\nDate/Time: "));
   if (run.status == 0) {
@@ -241,9 +287,8 @@ TEST(Corpus, EveryListingEndsAsTheRulesSay) {
     for (const fs::path& listing : listings) convertAndCheck(listing, withTable, tally);
     std::cout << "[ corpus   ] " << (withTable ? "default table: " : "no table:      ")
               << listings.size() << " listings, " << tally.completed << " converted, "
-              << tally.directStatement << " aborted at a direct statement; conversions: CALL "
-              << tally.conversions.calls << ", POKE " << tally.conversions.pokes << ", PEEK "
-              << tally.conversions.peeks << "\n";
+              << tally.directStatement << " aborted at a direct statement; " << tally.conversions
+              << "\n";
     for (const std::string& name : kConvertedForTheirLineForms) {
       EXPECT_EQ(std::count(tally.aborted.begin(), tally.aborted.end(), name), 0)
           << name << " was refused";
@@ -256,10 +301,7 @@ TEST(Corpus, EveryListingEndsAsTheRulesSay) {
     }
     // Without a table, no address is translated.
     if (listings.size() == 185) {
-      const ConversionTotals expected = withTable ? kCorpusConversions : ConversionTotals{};
-      EXPECT_EQ(tally.conversions.calls, expected.calls);
-      EXPECT_EQ(tally.conversions.pokes, expected.pokes);
-      EXPECT_EQ(tally.conversions.peeks, expected.peeks);
+      EXPECT_EQ(tally.conversions, withTable ? kWithTheTable : kWithoutATable);
     }
   }
 }

@@ -11,7 +11,8 @@ namespace {
 
 TEST(LongLine, TenMegabytesWithNulAndHighBytesPassThroughUnchanged) {
   // Bytes 0 to 255 in turn, without the line ends CR and LF and the end-of-data byte 1A. The
-  // ascending run of letters holds no keyword and no text the report notes.
+  // ascending run of letters holds no keyword and no text the report notes; the line is
+  // reported only as too long for the NEC.
   std::string line = "10 REM ";
   constexpr std::size_t kPayload = 10 * 1024 * 1024;
   line.reserve(kPayload + 16);
@@ -29,7 +30,11 @@ TEST(LongLine, TenMegabytesWithNulAndHighBytesPassThroughUnchanged) {
       {text::banner() + text::runStart("SOURCE.BA", "TARGET.BA", "TARGET.RPT") + text::done(),
        0,
        {{"TARGET.BA", line + "\r\n20 END\r\n"},
-        {"TARGET.RPT", text::reportHeader("SOURCE.BA", "TARGET.BA") + text::plainReportEnd()}}});
+        {"TARGET.RPT", text::reportHeader("SOURCE.BA", "TARGET.BA") +
+                           "*** Lines to investigate:\r\n\r\n Line 10 --  Converted line of " +
+                           std::to_string(line.size()) +
+                           " characters -- The NEC takes at most 250: split it.\r\n" +
+                           text::plainReportEnd()}}});
 }
 
 }  // namespace

@@ -58,12 +58,12 @@ struct Texts {
 Texts rulesTexts() {
   Texts texts;
   for (const rules::DispatchRow& row : rules::kDispatchRows) {
-    for (const std::string_view keyword : {row.keyword, row.alternative}) {
+    for (const std::string_view keyword : row.forms.all()) {
       if (!keyword.empty()) texts.keywords.push_back(keyword);
     }
   }
   for (const rules::InvestigationRow& row : rules::kInvestigationRows) {
-    for (const std::string_view search : {row.search, row.alternative}) {
+    for (const std::string_view search : row.forms.all()) {
       if (!search.empty()) texts.keywords.push_back(search);
     }
     texts.notes.push_back(row.note);

@@ -27,7 +27,7 @@ inline std::string countsText(std::initializer_list<std::pair<rules::Conversion,
     for (const auto& [conversion, count] : counts) {
       if (conversion != row.conversion || count == 0) continue;
       if (!text.empty()) text += ", ";
-      text += rules::dispatchRowFor(conversion).keyword;
+      text += rules::dispatchRowFor(conversion).keyword();
       text += ' ';
       text += std::to_string(count);
     }
@@ -42,7 +42,7 @@ inline std::string countsText(const ConversionCounters& counters) {
     const Number count = counters.of(row.conversion);
     if (count == 0) continue;
     if (!text.empty()) text += ", ";
-    text += rules::dispatchRowFor(row.conversion).keyword;
+    text += rules::dispatchRowFor(row.conversion).keyword();
     text += ' ';
     text += std::to_string(static_cast<long long>(count));
   }
