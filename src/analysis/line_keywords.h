@@ -28,8 +28,8 @@ constexpr bool everyKeyword(bool (*holds)(std::string_view)) {
 static_assert(detail::everyKeyword([](std::string_view k) {
                 return !k.empty() && k.size() <= scan::KeywordScanner::kLongest;
               }),
-              "a keyword of more than KeywordScanner::kLongest bytes: compare it in more than one "
-              "word in KeywordScanner::placesAt and raise kLongest");
+              "a keyword of more than KeywordScanner::kLongest bytes: compare it in more words "
+              "in KeywordScanner::placesAt and raise kLongest");
 static_assert(rules::kScannedKeywords.size() <= scan::KeywordScanner::kMostKeywords,
               "more keywords than KeywordScanner::kMostKeywords: keep the scanner's ids in more "
               "than a byte");

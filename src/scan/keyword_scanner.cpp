@@ -70,13 +70,18 @@ template <typename Found>
     const std::size_t k = order_[i];
     const std::size_t mark = markAt_[k];
     if (mark > at + before) continue;  // the keyword would begin before the text
-    const std::uint64_t word = loadWord(bytes + at - mark);
-    if (((word | caseBits_[k]) & mask_[k]) == folded_[k]) found({base + at - mark, k});
+    const char* const start = bytes + at - mark;
+    if (((loadWord(start) | caseBits_[k]) & mask_[k]) != folded_[k]) continue;
+    if (maskRest_[k] != 0 &&
+        ((loadWord(start + 8) | caseBitsRest_[k]) & maskRest_[k]) != foldedRest_[k]) {
+      continue;
+    }
+    found({base + at - mark, k});
   }
 }
 
 // Each step asks the filter which of its places may be a mark (it reads one byte past them)
-// and compares the keywords of those places whole (eight bytes from each keyword's start). The
+// and compares the keywords of those places whole (sixteen bytes from each keyword's start). The
 // steps run while all of that lies in the text; the rest of the text is copied, behind the
 // bytes a keyword may begin with before it and in front of zeros, which are no mark and
 // differ from every byte of a keyword, and scanned the same way. A step takes sixty-four

@@ -33,15 +33,16 @@ class KeywordScanner {
  public:
   /// Keyword ids are kept in a byte.
   static constexpr std::size_t kMostKeywords = 255;
-  /// A place is compared with a keyword in one load of eight bytes.
-  static constexpr std::size_t kLongest = 8;
+  /// A place is compared with a keyword in one load of eight bytes, and a keyword longer than
+  /// eight in a second one.
+  static constexpr std::size_t kLongest = 16;
 
   /// Why `keywords` cannot be scanned for, or empty when they can.
   static constexpr std::string_view refusal(std::span<const std::string_view> keywords) {
     if (keywords.size() > kMostKeywords) return "more keywords than kMostKeywords";
     for (const std::string_view keyword : keywords) {
       if (keyword.empty() || keyword.size() > kLongest)
-        return "a keyword of 0 or more than 8 bytes";
+        return "a keyword of 0 or more than 16 bytes";
       for (const char c : keyword) {
         if (c >= 'a' && c <= 'z') {
           return "a keyword with a small letter, which never matches an upper-case copy";
@@ -115,7 +116,8 @@ class KeywordScanner {
   template <typename Found>
   void scanVector(std::string_view text, Found& found) const;
   // Hands the keywords whose mark stands at `at` in `bytes` to `found`, as places `base` plus
-  // their start; `before` bytes in front of `bytes` and eight bytes from `at` may be read.
+  // their start; `before` bytes in front of `bytes` and sixteen bytes from a keyword's start
+  // may be read.
   template <typename Found>
   void placesAt(const char* bytes, std::size_t at, std::size_t before, std::size_t base,
                 Found& found) const;
@@ -125,12 +127,16 @@ class KeywordScanner {
 
   std::size_t count_ = 0;
 
-  // Per keyword: its bytes with the case bit of each letter set, as one little-endian word; the
-  // case bits to set in the text's bytes before comparing; the mask of its bytes; where its mark
-  // stands in it.
+  // Per keyword: its first eight bytes with the case bit of each letter set, as one
+  // little-endian word; the case bits to set in the text's bytes before comparing; the mask of
+  // its bytes; the same for its bytes from the ninth on (a mask of 0 when it has none); where
+  // its mark stands in it.
   std::array<std::uint64_t, kMostKeywords> folded_{};
   std::array<std::uint64_t, kMostKeywords> caseBits_{};
   std::array<std::uint64_t, kMostKeywords> mask_{};
+  std::array<std::uint64_t, kMostKeywords> foldedRest_{};
+  std::array<std::uint64_t, kMostKeywords> caseBitsRest_{};
+  std::array<std::uint64_t, kMostKeywords> maskRest_{};
   std::array<std::uint8_t, kMostKeywords> markAt_{};
   // The keyword ids by a byte that may begin their mark, in list order within one byte: those
   // of byte b stand from byMark_[b] to byMark_[b + 1].
@@ -154,17 +160,21 @@ constexpr KeywordScanner::KeywordScanner(std::span<const std::string_view> keywo
   std::array<bool, 256> marks{};
   for (std::size_t k = 0; k < count_; ++k) {
     const std::string_view keyword = keywords[k];
-    std::uint64_t folded = 0;
-    std::uint64_t caseBits = 0;
-    for (std::size_t j = keyword.size(); j-- > 0;) {
-      const unsigned bit = isCapital(keyword[j]) ? 0x20u : 0u;
-      folded = folded << 8 | (static_cast<unsigned char>(keyword[j]) | bit);
-      caseBits = caseBits << 8 | bit;
-    }
-    folded_[k] = folded;
-    caseBits_[k] = caseBits;
-    mask_[k] =
-        keyword.size() == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * keyword.size())) - 1;
+    // The bytes from `from` on, at most eight, as the words a place is compared with.
+    auto words = [&](std::size_t from, std::uint64_t& folded, std::uint64_t& caseBits,
+                     std::uint64_t& mask) {
+      const std::size_t size = keyword.size() > from ? std::min<std::size_t>(keyword.size() - from, 8) : 0;
+      folded = 0;
+      caseBits = 0;
+      for (std::size_t j = from + size; j-- > from;) {
+        const unsigned bit = isCapital(keyword[j]) ? 0x20u : 0u;
+        folded = folded << 8 | (static_cast<unsigned char>(keyword[j]) | bit);
+        caseBits = caseBits << 8 | bit;
+      }
+      mask = size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+    };
+    words(0, folded_[k], caseBits_[k], mask_[k]);
+    words(8, foldedRest_[k], caseBitsRest_[k], maskRest_[k]);
     const std::size_t at = markOf(keyword);
     markAt_[k] = static_cast<std::uint8_t>(at);
 

@@ -83,6 +83,9 @@ const std::vector<std::vector<std::string>>& otherLists() {
       {"+", "-", "*", "/", "^", "=", ">", "<", "'", "\\", ":", "\"", "@", "$"},
       {"ELSE", "LSE", "SE", "E", "EE", "EEE", "ELSEELSE"},
       {"A", "AA", "B@", "@B", "1", "12", "123", "\x80", "\xFF\xFE", "ZZZZZZZZ"},
+      // Longer than the first word a place is compared in, one a start of another.
+      {"SOUND OFF", "SOUND OF", "SOUND ON", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNO", "ELSEELSEE",
+       "ELSEELSEELSEELSE", "E"},
   };
   return lists;
 }
@@ -138,7 +141,8 @@ TEST(KeywordScanner, AgreesWithTheReferenceOnRandomTexts) {
 }
 
 TEST(KeywordScanner, FindsEveryKeywordAtEveryPlaceOfTextsAroundItsSteps) {
-  for (const std::vector<std::string>& list : {rulesKeywords(), otherLists()[1]}) {
+  for (const std::vector<std::string>& list :
+       {rulesKeywords(), otherLists()[1], otherLists()[5]}) {
     Scanner s(list);
     for (const std::string& keyword : list) {
       for (std::size_t size = keyword.size(); size <= 150; size += 1 + size / 40) {
@@ -188,7 +192,9 @@ TEST(KeywordScanner, RefusesListsItCannotScanFor) {
   const Row rows[] = {
       {"two keywords", {"PRINT@", "CALL"}, false},
       {"eight bytes", {"ABCDEFGH"}, false},
-      {"nine bytes", {"ABCDEFGHI"}, true},
+      {"nine bytes", {"ABCDEFGHI"}, false},
+      {"sixteen bytes", {"ABCDEFGHIJKLMNOP"}, false},
+      {"seventeen bytes", {"ABCDEFGHIJKLMNOPQ"}, true},
       {"an empty keyword", {""}, true},
       {"small letters", {"Call"}, true},
       {"a zero byte", {std::string_view("A\0B", 3)}, true},
