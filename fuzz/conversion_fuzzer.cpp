@@ -63,6 +63,7 @@ constexpr std::string_view kPrompt = "Press enter to continue";
 constexpr std::string_view kRuleEnd = "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";
 constexpr std::string_view kVorsetEnd = "VORSET.CO\r\n";
 constexpr std::string_view kZeltraEnd = "ZELTRA.CO\r\n";
+constexpr std::string_view kPrecisionEnd = "add DEFDBL A-Z if the program needs more digits.\r\n";
 constexpr std::string_view kFatalLabel = "**FATAL INTERNAL ERROR: ";
 
 // The lines of a written file: each ends with CR LF. A trailing piece without one breaks the
@@ -187,8 +188,11 @@ void convertListing(unsigned char mode, std::string_view payload) {
   const std::vector<std::string_view> lines = sourceLines(listing);
   if (outcome.exitStatus == 0) {
     check(report.has_value());
-    check(endsWith(*report, kRuleEnd) || endsWith(*report, kVorsetEnd) ||
-          endsWith(*report, kZeltraEnd));
+    // The summary, the note on number precision last where the program declares no type.
+    std::string_view summary = *report;
+    if (endsWith(summary, kPrecisionEnd)) summary = summary.substr(0, summary.rfind("\r\n\r\n") + 2);
+    check(endsWith(summary, kRuleEnd) || endsWith(summary, kVorsetEnd) ||
+          endsWith(summary, kZeltraEnd));
     // A completed run has converted every line.
     check(target.has_value());
     check(!std::string_view(*report).substr(afterDateTime(*report)).starts_with(kTokenizedNote));

@@ -346,8 +346,13 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
   if (outcome.exitStatus == 0 && !line.target.empty()) {
     check(target.has_value());
     check(completeLines(*target).size() == lines.size());
-    check(report && (endsWith(*report, "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n") ||
-                     endsWith(*report, "VORSET.CO\r\n") || endsWith(*report, "ZELTRA.CO\r\n")));
+    check(report.has_value());
+    // The summary, the note on number precision last where the program declares no type.
+    std::string_view summary = *report;
+    constexpr std::string_view kPrecision = "add DEFDBL A-Z if the program needs more digits.\r\n";
+    if (endsWith(summary, kPrecision)) summary = summary.substr(0, summary.rfind("\r\n\r\n") + 2);
+    check(endsWith(summary, "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n") ||
+          endsWith(summary, "VORSET.CO\r\n") || endsWith(summary, "ZELTRA.CO\r\n"));
   }
   if (target && *target != oldTarget) {
     const std::vector<std::string_view> written = completeLines(*target);

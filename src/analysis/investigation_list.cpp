@@ -1,5 +1,7 @@
 #include "analysis/investigation_list.h"
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 namespace rivlet {
@@ -8,7 +10,41 @@ namespace {
 
 constexpr Whole kDashColumn = 11;
 
+// Only blanks stand between `at` and the start of a statement: the start of the program text,
+// a colon of code, or THEN or ELSE in code (in any case, inside a longer word too). A tab is
+// none of these.
+bool beginsStatement(ProgramView line, std::size_t textStart, std::size_t at) {
+  const std::string_view text = line.text();
+  std::size_t j = at;
+  while (j > textStart && text[j - 1] == ' ') --j;
+  if (j <= textStart) return true;
+  if (text[j - 1] == rules::kPieceSeparator && line.allCode(j - 1, 1)) return true;
+  for (const std::string_view end : rules::kPieceEnds) {
+    if (j >= end.size() && standsInUpperCase(text, j - end.size(), end) &&
+        line.allCode(j - end.size(), end.size())) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+bool noteCounts(ProgramView line, std::size_t textStart, std::size_t at, std::size_t size,
+                rules::NoteWhere where) {
+  switch (where) {
+    case rules::NoteWhere::kCode:
+      return line.allCode(at, size);
+    case rules::NoteWhere::kStatementStart:
+      return line.allCode(at, size) && beginsStatement(line, textStart, at);
+    case rules::NoteWhere::kNotInRemark:
+      for (std::size_t i = at; i < at + size; ++i) {
+        if (line.kindAt(i) == ByteKind::kRemark) return false;
+      }
+      return true;
+  }
+  return false;
+}
 
 InvestigationList::InvestigationList(TextFiles& files, int reportNumber)
     : files_(files), reportNumber_(reportNumber) {}
@@ -26,24 +62,22 @@ void InvestigationList::writeHeaderOnce() {
   headerWritten_ = true;
 }
 
-void InvestigationList::scanInvestigations(KeywordSet lineKeywords) {
+void InvestigationList::scanInvestigations(ProgramView line, std::size_t textStart,
+                                           std::span<const KeywordPlace> places) {
   static constexpr auto kRows = rules::kInvestigationRows;
-  static constexpr auto kRowKeywords = [] {
-    std::array<KeywordSet, kRows.size()> sets{};
-    for (std::size_t i = 0; i < sets.size(); ++i) {
-      for (const std::string_view form : kRows[i].forms.all()) sets[i].addAll(keywordSetOf({form}));
+  static_assert(kRows.size() <= 64, "more investigation rows than the bits of the line's set");
+  std::uint64_t noted = 0;
+  for (const KeywordPlace& place : places) {
+    const std::size_t row = rules::kInvestigationRowOfKeyword[place.keyword];
+    if (row == rules::kNoInvestigationRow || ((noted >> row) & 1) != 0) continue;
+    if (place.position < textStart) continue;
+    const std::size_t size = rules::kScannedKeywords[place.keyword].size();
+    if (noteCounts(line, textStart, place.position, size, kRows[row].where)) {
+      noted |= std::uint64_t{1} << row;
     }
-    return sets;
-  }();
-  // Most lines that hold a keyword hold none of these.
-  static constexpr KeywordSet kAnyRow = [] {
-    KeywordSet any;
-    for (const KeywordSet& set : kRowKeywords) any.addAll(set);
-    return any;
-  }();
-  if (!lineKeywords.containsAny(kAnyRow)) return;
-  for (std::size_t i = 0; i < kRows.size(); ++i) {
-    if (lineKeywords.containsAny(kRowKeywords[i])) noteOccurrence(kRows[i].note);
+  }
+  for (; noted != 0; noted &= noted - 1) {
+    noteOccurrence(kRows[static_cast<std::size_t>(std::countr_zero(noted))].note);
   }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "analysis/line_keywords.h"
+#include "conversions/program_text.h"
 #include "primitives/text_files.h"
 
 namespace rivlet {
@@ -14,6 +16,11 @@ inline constexpr std::string_view kLongLineBefore = "Converted line of ";
 inline constexpr std::string_view kLongLineAfter = " characters";
 inline constexpr std::string_view kLongLineReason = " -- The NEC takes at most 250: split it.";
 
+/// True when the text of `size` bytes at `at` of `line`, whose program text begins at
+/// `textStart`, stands where a search text of `where` counts.
+bool noteCounts(ProgramView line, std::size_t textStart, std::size_t at, std::size_t size,
+                rules::NoteWhere where);
+
 /// Writes the report's "*** Lines to investigate:" section as the lines are analysed: an
 /// occurrence entry per line that needs a look by hand, a failure entry per failed conversion.
 class InvestigationList {
@@ -23,9 +30,11 @@ class InvestigationList {
   /// The line numbered `lineNumberText` is the current one and has no notes yet; the text must
   /// stay valid until the next `beginLine`.
   void beginLine(std::string_view lineNumberText);
-  /// The tests of the investigation rows on the line, whose keywords (found in either case, as
-  /// in its upper-case copy) are `lineKeywords`.
-  void scanInvestigations(KeywordSet lineKeywords);
+  /// The tests of the investigation rows on `line`, whose program text begins at `textStart`
+  /// and whose keyword places (found in either case, as in its upper-case copy) are `places`:
+  /// a row notes where one of its texts counts as the row says.
+  void scanInvestigations(ProgramView line, std::size_t textStart,
+                          std::span<const KeywordPlace> places);
   /// Adds a note to the current line's occurrence entry, starting the entry with its first.
   void noteOccurrence(std::string_view noteText);
   /// Ends the current line's occurrence entry, if one was started.

@@ -37,6 +37,9 @@ struct LineAnalysis {
 
   ConversionCounters counters;
   EnhancementFlags enhancements;
+  /// Some line's code declares a type (DEFDBL, DEFSNG): the NEC then keeps the precision the
+  /// program chose.
+  bool precisionDeclared = false;
   InvestigationList investigations;
   /// Knows, among its pairs, whether NEC100.DAT is missing; only the trap and the table itself
   /// mark it so.

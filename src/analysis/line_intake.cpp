@@ -41,11 +41,21 @@ constexpr KeywordSet kDispatchKeywords = [] {
   return set;
 }();
 
-// The keywords that count only where they stand wholly in code: the dispatch's and the
-// enhancement signs.
+constexpr KeywordSet kPrecisionKeywords = [] {
+  KeywordSet set;
+  for (const std::string_view declaration : rules::kPrecisionDeclarations) {
+    set.addAll(keywordSetOf({declaration}));
+  }
+  return set;
+}();
+
+// The keywords that count only where they stand wholly in code, found by their first byte:
+// the dispatch's, the enhancement signs and the precision declarations. (The investigation
+// rows look at their texts themselves.)
 constexpr KeywordSet kCodeKeywords = [] {
   KeywordSet set = kDispatchKeywords;
   set.addAll(keywordSetOf({rules::kLineStatement, rules::kCharCode}));
+  set.addAll(kPrecisionKeywords);
   return set;
 }();
 
@@ -168,22 +178,19 @@ std::string_view convertedLine(LineAnalysis& analysis, std::string_view sourceLi
   // A line without any keyword is neither noted nor changed: number, blank, the rest.
   if (places.empty()) return sourceLine.empty() ? std::string_view(" ") : sourceLine;
 
-  const KeywordSet lineKeywords = keywordsAt(places);
-  analysis.investigations.scanInvestigations(lineKeywords);
-  // The first piece, and the program text, begin with the statement text.
+  // The first piece, and the program text, begin with the statement text; every keyword
+  // counts only where the kinds of the line's bytes say.
   const std::size_t rest = form.statementStart;
-  // The kinds of the line's bytes are read only for a keyword that counts only in code.
+  line.code.read(sourceLine, rest);
+  const ProgramView code = line.code.of(sourceLine);
+  analysis.investigations.scanInvestigations(code, rest, places);
   KeywordSet codeKeywords;
-  ProgramView code;
-  if (lineKeywords.containsAny(kCodeKeywords)) {
-    line.code.read(sourceLine, rest);
-    code = line.code.of(sourceLine);
-    for (const KeywordPlace& place : places) {
-      if (kCodeKeywords.contains(place.keyword) && inCode(code, place)) {
-        codeKeywords.add(place.keyword);
-      }
+  for (const KeywordPlace& place : places) {
+    if (kCodeKeywords.contains(place.keyword) && inCode(code, place)) {
+      codeKeywords.add(place.keyword);
     }
   }
+  if (codeKeywords.containsAny(kPrecisionKeywords)) analysis.precisionDeclared = true;
   scanEnhancements(code, codeKeywords, analysis.enhancements);
   analysis.investigations.flushOccurrences();
   if (rest >= sourceLine.size() || !codeKeywords.containsAny(kDispatchKeywords)) return sourceLine;

@@ -2,12 +2,6 @@
 
 namespace rivlet {
 
-KeywordSet keywordsAt(std::span<const KeywordPlace> places) {
-  KeywordSet set;
-  for (const KeywordPlace& place : places) set.add(place.keyword);
-  return set;
-}
-
 void BlockPlaces::scanBlock(std::string_view block) {
   block_ = block;
   next_ = 0;

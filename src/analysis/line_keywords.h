@@ -74,9 +74,6 @@ constexpr KeywordSet keywordSetOf(std::initializer_list<std::string_view> texts)
   return set;
 }
 
-/// The keywords that stand at `places`.
-KeywordSet keywordsAt(std::span<const KeywordPlace> places);
-
 /// The keyword places of the lines of a block of text (the read buffer the lines come from),
 /// found in one scan of the block and handed out line by line; a line that does not lie in the
 /// block, or comes before one handed out already, is scanned on its own.

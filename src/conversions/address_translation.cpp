@@ -1,6 +1,11 @@
 #include "conversions/address_translation.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+
 #include "primitives/number.h"
+#include "rules/rules.h"
 
 namespace rivlet {
 
@@ -10,14 +15,125 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The keywords after which a "-" begins an address, found as every keyword is: "PEEK (" with a
 // blank is none.
-constexpr std::array<std::string_view, 3> kAddressKeywords = {"POKE", "PEEK(", "CALL"};
+constexpr std::string_view kPokeKeyword = rules::dispatchRowFor(rules::Conversion::kPoke).keyword();
+constexpr std::string_view kPeekKeyword = rules::dispatchRowFor(rules::Conversion::kPeek).keyword();
+constexpr std::string_view kPeekArgument = "PEEK(";
+constexpr std::array<std::string_view, 3> kAddressKeywords = {
+    kPokeKeyword, kPeekArgument, rules::dispatchRowFor(rules::Conversion::kCall).keyword()};
+static_assert(kPeekArgument.starts_with(kPeekKeyword));
 
 std::size_t blanksBefore(std::string_view text, std::size_t at) {
   while (at > 0 && text[at - 1] == ' ') --at;
   return at;
 }
 
+// Where the addresses of a piece end: before its remark and its final colon of code.
+std::size_t addressesEnd(ProgramView statement) {
+  std::size_t end = statement.remarkStart();
+  if (end == statement.size() && end > 0 && statement.code()[end - 1] == rules::kPieceSeparator) {
+    --end;
+  }
+  return end;
+}
+
+// Each address of `statement`, in turn: for each POKE in code, the bytes after its letters up
+// to its first comma outside parentheses; for each PEEK( in code, the bytes after the "(" up to
+// the ")" that closes it; either else up to `addressesEnd`. A visit that returns false ends the
+// walk.
+template <typename Visit>
+void visitAddresses(ProgramView statement, Visit visit) {
+  const std::string_view code = statement.code();
+  const std::size_t end = addressesEnd(statement);
+  auto each = [&](std::string_view keyword, auto endOf) {
+    for (Whole found = findInUpperCase(code, keyword); found != 0;
+         found = findInUpperCase(found + 1, code, keyword)) {
+      const std::size_t from = static_cast<std::size_t>(found - 1) + keyword.size();
+      if (from > end) return true;
+      const std::size_t to = std::min(endOf(from), end);
+      if (!visit(statement.substr(from, to - from))) return false;
+    }
+    return true;
+  };
+  if (!each(kPokeKeyword, [&](std::size_t from) { return statement.commaOutsideParentheses(from); })) {
+    return;
+  }
+  each(kPeekArgument, [&](std::size_t from) { return statement.closingParenthesis(from); });
+}
+
+// Blanks and at least one digit, every digit of a kind `digitKind` accepts.
+template <typename DigitKind>
+bool blanksAndDigits(ProgramView text, DigitKind digitKind) {
+  bool digit = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text.text()[i];
+    if (c == ' ') continue;
+    if (!isDigit(c) || !digitKind(text.kindAt(i))) return false;
+    digit = true;
+  }
+  return digit;
+}
+
 }  // namespace
+
+bool isPlainAddress(ProgramView address) {
+  const std::string_view text = address.text();
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    if (address.kindAt(i) != ByteKind::kCode) return false;
+  }
+  std::size_t i = std::min(text.find_first_not_of(' '), text.size());
+  if (i < text.size() && text[i] == '&') {
+    ++i;
+    if (i < text.size()) {
+      const char base = upperCase(text[i]);
+      if (base == 'H' || base == 'O' || base == 'B') ++i;
+    }
+    const std::size_t digits = i;
+    while (i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])) != 0) ++i;
+    return i > digits && text.find_first_not_of(' ', i) == std::string_view::npos;
+  }
+  if (i < text.size() && text[i] == '-') ++i;
+  return blanksAndDigits(address.substr(i), [](ByteKind) { return true; });
+}
+
+std::string_view untranslatedReason(ProgramView statement) {
+  // The only PEEK of the piece's code reads address 1: IF PEEK(1)=148 tells which machine runs.
+  const std::string_view code = statement.code();
+  const Whole peek = findInUpperCase(code, kPeekKeyword);
+  if (peek != 0 && findInUpperCase(peek + 1, code, kPeekKeyword) == 0 &&
+      standsInUpperCase(code, static_cast<std::size_t>(peek - 1), kPeekArgument)) {
+    const std::size_t from = static_cast<std::size_t>(peek - 1) + kPeekArgument.size();
+    const std::size_t to = std::min(statement.closingParenthesis(from), addressesEnd(statement));
+    const ProgramView argument = statement.substr(from, to - from);
+    if (blanksAndDigits(argument, [](ByteKind kind) { return kind == ByteKind::kCode; }) &&
+        parseNumber(argument.text()) == 1) {
+      return kMachineTest;
+    }
+  }
+  bool plain = false;
+  visitAddresses(statement, [&](ProgramView address) {
+    plain = isPlainAddress(address);
+    return !plain;
+  });
+  return plain ? kAddressNotFound : kNotANumber;
+}
+
+bool peeksTranslatedAlready(ProgramView statement) {
+  const std::string_view code = statement.code();
+  const std::size_t end = addressesEnd(statement);
+  bool any = false;
+  for (Whole found = findInUpperCase(code, kPeekArgument); found != 0;
+       found = findInUpperCase(found + 1, code, kPeekArgument)) {
+    const std::size_t from = static_cast<std::size_t>(found - 1) + kPeekArgument.size();
+    if (from > end) break;
+    const std::size_t to = std::min(statement.closingParenthesis(from), end);
+    if (!blanksAndDigits(statement.substr(from, to - from),
+                         [](ByteKind kind) { return kind == ByteKind::kReplaced; })) {
+      return false;
+    }
+    any = true;
+  }
+  return any;
+}
 
 std::size_t negativeAddressStart(ProgramView statement, std::size_t run) {
   const std::string_view text = statement.text();
@@ -75,7 +191,6 @@ TranslationOutcome translateAddresses(ProgramView statement, AddressTable& table
       value = *taken;
       start = minus;
     }
-    outcome.lookedUp = true;
     const AddressAnswer answer = table.lookupAddress(value);
     if (!answer.found()) continue;
     out.append(statement.substr(copied, start - copied));
@@ -88,12 +203,14 @@ TranslationOutcome translateAddresses(ProgramView statement, AddressTable& table
 }
 
 ConversionResult translateStatement(ProgramView statement, AddressTable& table,
-                                    ProgramText& out) {
+                                    ProgramText& out, AddressKeyword keyword) {
   if (table.missing()) return unconverted(statement.text(), kNoTable);
   const TranslationOutcome outcome = translateAddresses(statement, table, out);
   // The whole piece counts once, however many numbers were replaced.
   if (outcome.replaced) return converted(1);
-  return unconverted(statement.text(), outcome.lookedUp ? kAddressNotFound : kNotANumber);
+  // The piece's POKE translation wrote every address of its PEEKs: nothing is left to do.
+  if (keyword == AddressKeyword::kPeek && peeksTranslatedAlready(statement)) return {};
+  return unconverted(statement.text(), untranslatedReason(statement));
 }
 
 }  // namespace rivlet

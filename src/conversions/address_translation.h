@@ -11,7 +11,6 @@ namespace rivlet {
 
 /// What the translation of a statement's addresses found.
 struct TranslationOutcome {
-  bool lookedUp = false;  // some number was looked up
   bool replaced = false;  // some number was replaced by its NEC address
 };
 
@@ -34,9 +33,26 @@ TranslationOutcome translateAddresses(ProgramView statement, AddressTable& table
                                       ProgramText& out);
 
 /// The conversion shared by POKE and PEEK: the statement's addresses go through the
-/// translation; the statement counts once when a number was replaced, and is reported when
-/// none was, when it holds no number to look up, or when there is no table.
+/// translation; the statement counts once when a number was replaced. When none was it is
+/// reported with the reason `untranslatedReason` gives, or without a table with that reason;
+/// for PEEK, not at all when `peeksTranslatedAlready`.
+enum class AddressKeyword { kPoke, kPeek };
 ConversionResult translateStatement(ProgramView statement, AddressTable& table,
-                                    ProgramText& out);
+                                    ProgramText& out, AddressKeyword keyword);
+
+/// Why none of the numbers of `statement` translated, with the table there: a machine test
+/// (its code's only PEEK reads PEEK(1), which tells the Model 100 from its relatives), no
+/// address that is a plain number (a variable: no table can hold it), or an address the table
+/// does not hold.
+std::string_view untranslatedReason(ProgramView statement);
+
+/// True when `statement` has a PEEK( in code and every PEEK( argument is blanks and the digits
+/// of a NEC address that the POKE translation of the piece wrote.
+bool peeksTranslatedAlready(ProgramView statement);
+
+/// True when an address's bytes are a plain number of the programmer's code: blanks, at most
+/// one "-", then digits (one at least) and blanks; or blanks, "&", an optional H, O or B,
+/// hexadecimal digits (one at least) and blanks.
+bool isPlainAddress(ProgramView address);
 
 }  // namespace rivlet

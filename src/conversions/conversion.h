@@ -14,6 +14,8 @@ inline constexpr std::string_view kAddressNotFound = " -- Translated address cou
 inline constexpr std::string_view kNoTable = " -- Can't translate, no translation table exists!";
 inline constexpr std::string_view kTooManyArguments = " -- Too many arguments, can't translate.";
 inline constexpr std::string_view kNotANumber = " -- Address is not a number, can't translate.";
+inline constexpr std::string_view kMachineTest =
+    " -- Machine test: PEEK(1) tells the Model 100 from its relatives; check each branch.";
 inline constexpr std::string_view kNoComma = " -- No comma after the position, can't translate.";
 inline constexpr std::string_view kBeyondTheScreen = " -- Position is beyond the 8 screen lines.";
 /// Around the NEC address that the table holds for a CALL's HL value.

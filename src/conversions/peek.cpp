@@ -5,7 +5,7 @@
 namespace rivlet {
 
 ConversionResult convertPeek(const ConversionInput& input, ProgramText& out) {
-  return translateStatement(input.piece, input.table, out);
+  return translateStatement(input.piece, input.table, out, AddressKeyword::kPeek);
 }
 
 }  // namespace rivlet

@@ -5,7 +5,7 @@
 namespace rivlet {
 
 ConversionResult convertPoke(const ConversionInput& input, ProgramText& out) {
-  return translateStatement(input.piece, input.table, out);
+  return translateStatement(input.piece, input.table, out, AddressKeyword::kPoke);
 }
 
 }  // namespace rivlet

@@ -31,6 +31,19 @@ std::size_t ProgramView::commaOutsideParentheses(std::size_t from) const {
   return size();
 }
 
+std::size_t ProgramView::closingParenthesis(std::size_t from) const {
+  std::size_t depth = 0;
+  for (std::size_t i = from; i < code_.size(); ++i) {
+    const char c = code_[i];
+    if (c == '(') ++depth;
+    if (c == ')') {
+      if (depth == 0) return i;
+      --depth;
+    }
+  }
+  return size();
+}
+
 std::unique_ptr<char[]> ProgramText::grow(std::size_t count) {
   constexpr std::size_t kLeastRoom = 256;
   const std::size_t room = std::max({kLeastRoom, 2 * room_, size_ + count});

@@ -61,6 +61,9 @@ class ProgramView {
   /// `size()` when there is none. Parentheses and commas of strings, remarks and data items
   /// do not count.
   std::size_t commaOutsideParentheses(std::size_t from) const;
+  /// The ")" of code that closes a "(" standing just before `from`, depth counted in code as
+  /// for `commaOutsideParentheses`; `size()` when there is none.
+  std::size_t closingParenthesis(std::size_t from) const;
   ProgramView substr(std::size_t at, std::size_t count = std::string_view::npos) const {
     return {text_.substr(at, count), code_.substr(at, count), kinds_.substr(at, count)};
   }

@@ -92,31 +92,59 @@ constexpr const DispatchRow& dispatchRowFor(Conversion conversion) {
   throw "a conversion without a dispatch row";
 }
 
-/// A row of the investigation section: its search texts and the note any of them gives.
+/// Where a search text of an investigation row counts.
+enum class NoteWhere : std::uint8_t {
+  kCode,            // every byte of it in code: a keyword
+  kStatementStart,  // in code, beginning a statement: MID$ as an assignment
+  kNotInRemark,     // in code, strings or data items, touching no remark: a device name
+};
+
+/// A row of the investigation section: its search texts, the note any of them gives, and
+/// where they count.
 struct InvestigationRow {
   Forms forms;
   std::string_view note;
+  NoteWhere where = NoteWhere::kCode;
 };
 
-/// Tested on every numbered line; a row notes once per line, wherever its text stands, and the
-/// notes keep this order, not the order in the line.
+/// Tested on every numbered line, on the program text after the line number; a row notes once
+/// per line, wherever its text counts, and the notes keep this order, not the order in the
+/// line. The texts are found inside longer words too: TODAY$ holds DAY$, MONKEY( holds KEY(.
 inline constexpr auto kInvestigationRows = std::to_array<InvestigationRow>({
-    {{"MDM:"}, "MDM:"},
-    {{"COM:"}, "COM: (investigate stat setting)"},
+    {{"MDM:"}, "MDM:", NoteWhere::kNotInRemark},
+    {{"COM:"}, "COM: (investigate stat setting)", NoteWhere::kNotInRemark},
     {{"VARPTR"}, "VARPTR"},
     {{"KEYOFF", "KEY OFF"}, "KEY OFF"},
     {{"KEYON", "KEY ON"}, "KEY ON"},
     {{"ONKEY", "ON KEY"}, "ON KEY GOSUB"},
-    {{"MID$"}, "MID$ (check for usage as an assignment)"},
+    // The NEC has the function; only the statement MID$(A$,2,1)="X" is missing.
+    {{"MID$"}, "MID$ (assignment: the NEC has only the function)", NoteWhere::kStatementStart},
     {{"LOADM"}, "LOADM"},
     {{"SAVEM"}, "SAVEM"},
     {{"MAXRAM"}, "MAXRAM"},
+    {{"KEYSTOP", "KEY STOP"}, "KEY STOP"},
+    {{"KEY(", "KEY ("}, "KEY(n)"},
+    {{"KEYLIST", "KEY LIST"}, "KEY LIST"},
+    {{"ONTIME$", "ON TIME$"}, "ON TIME$ GOSUB"},
+    {{"TIME$ON", "TIME$ ON"}, "TIME$ ON"},
+    {{"ONMDM", "ON MDM"}, "ON MDM GOSUB"},
+    {{"SOUNDON", "SOUND ON", "SOUNDOFF", "SOUND OFF"}, "SOUND ON/OFF"},
+    {{"DAY$"}, "DAY$"},
+    {{"LCOPY"}, "LCOPY"},
+    {{"RUNM"}, "RUNM"},
+    // The NEC writes yy/mm/dd, the Model 100 mm/dd/yy.
+    {{"DATE$"}, "DATE$ (the NEC writes yy/mm/dd)"},
+    // 18 is an I/O error on the Model 100, 24 on the NEC.
+    {{"ERR=", "ERR ="}, "ERR (the NEC numbers errors differently)"},
 });
 
 /// Any LINE asks for VORSET.CO: LINE INPUT and OUTLINE too.
 inline constexpr std::string_view kLineStatement = "LINE";
 /// A CHR$ whose argument reads as a number above 127 asks for ZELTRA.CO.
 inline constexpr std::string_view kCharCode = "CHR$";
+/// A program that declares a type of its own: without one, its untyped numbers are double
+/// precision on the Model 100 and single on the NEC, and the report says so.
+inline constexpr auto kPrecisionDeclarations = std::to_array<std::string_view>({"DEFDBL", "DEFSNG"});
 
 /// Program text. Read from left to right after the line number, starting in code: in code, a
 /// quote begins a string literal that runs to the next quote (included) or the line end; an
@@ -125,7 +153,7 @@ inline constexpr std::string_view kCharCode = "CHR$";
 /// of them (a quote begins one, the next quote or the line end ends it) or to the line end, and
 /// that colon is code again. REM and DATA are found as every keyword is: in either case, inside
 /// longer words too ("PREMIUM" begins a remark). The dispatch, the piece cutter, the conversions
-/// and the enhancement scan look only at code; the investigation rows look at the whole line.
+/// and the enhancement scan look only at code; the investigation rows where each says.
 inline constexpr char kQuote = '"';
 inline constexpr char kRemarkMark = '\'';
 inline constexpr std::string_view kRemark = "REM";
@@ -146,8 +174,9 @@ inline constexpr auto kPieceEnds = std::to_array<std::string_view>({"THEN", "ELS
 
 namespace detail {
 
-inline constexpr std::size_t kAllTextCount =
-    kMostForms * kDispatchRows.size() + kMostForms * kInvestigationRows.size() + 2;
+inline constexpr std::size_t kAllTextCount = kMostForms * kDispatchRows.size() +
+                                             kMostForms * kInvestigationRows.size() + 2 +
+                                             kPrecisionDeclarations.size();
 
 constexpr std::array<std::string_view, kAllTextCount> allTexts() {
   std::array<std::string_view, kAllTextCount> texts{};
@@ -160,6 +189,7 @@ constexpr std::array<std::string_view, kAllTextCount> allTexts() {
   }
   texts[n++] = kLineStatement;
   texts[n++] = kCharCode;
+  for (const std::string_view declaration : kPrecisionDeclarations) texts[n++] = declaration;
   return texts;
 }
 
@@ -216,5 +246,21 @@ inline constexpr auto kDispatchRowOfKeyword = [] {
   return rows;
 }();
 constexpr bool isDispatchKeyword(std::size_t id) { return kDispatchRowOfKeyword[id] != kNoDispatchRow; }
+
+/// For each scanned keyword id, the index in `kInvestigationRows` of the row it is a search
+/// text of, or `kNoInvestigationRow`.
+inline constexpr std::size_t kNoInvestigationRow = kInvestigationRows.size();
+inline constexpr auto kInvestigationRowOfKeyword = [] {
+  std::array<std::size_t, kScannedKeywords.size()> rows{};
+  rows.fill(kNoInvestigationRow);
+  for (std::size_t r = 0; r < kInvestigationRows.size(); ++r) {
+    for (const std::string_view form : kInvestigationRows[r].forms.all()) {
+      if (form.empty()) continue;
+      if (rows[keywordId(form)] != kNoInvestigationRow) throw "a search text of two rows";
+      rows[keywordId(form)] = r;
+    }
+  }
+  return rows;
+}();
 
 }  // namespace rivlet::rules

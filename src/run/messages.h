@@ -84,5 +84,9 @@ inline constexpr std::string_view kEnhancementsHeading = "*** NEC Basic enhancem
 inline constexpr std::string_view kEnhancementBullet = "    \xAF ";
 inline constexpr std::string_view kVorset = "VORSET.CO";
 inline constexpr std::string_view kZeltra = "ZELTRA.CO";
+/// The summary's last line when no line declares a type.
+inline constexpr std::string_view kPrecisionNote =
+    "*** Number precision: the NEC works in single precision (6 digits) where the Model 100 "
+    "works in double; add DEFDBL A-Z if the program needs more digits.";
 
 }  // namespace rivlet

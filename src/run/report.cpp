@@ -74,6 +74,10 @@ void writeReportSummary(ConversionRun& run) {
   }
   if (flags.lineStatementSeen) writeLine(run, Text(kEnhancementBullet) + Text(kVorset));
   if (flags.highCharCodeSeen) writeLine(run, Text(kEnhancementBullet) + Text(kZeltra));
+  if (!run.analysis.precisionDeclared) {
+    emptyLine(run);
+    writeLine(run, kPrecisionNote);
+  }
 }
 
 }  // namespace rivlet

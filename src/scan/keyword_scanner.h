@@ -98,13 +98,14 @@ class KeywordScanner {
   // How many bytes the filter lets through for a set: the four-bit halves are looked up apart,
   // so it passes every byte whose low half and high half each occur in the set.
   static constexpr unsigned passedCount(const ByteSet& set) {
+    // Sixteen bytes at a time, those of one high half: bit j of a stretch is the low half j.
+    // (A byte at a time takes the compiler past its limit of steps for the rules' keywords.)
     unsigned lows = 0;
     unsigned highs = 0;
-    for (unsigned b = 0; b < 256; ++b) {
-      if (set.has(b)) {
-        lows |= 1u << (b & 15);
-        highs |= 1u << (b >> 4);
-      }
+    for (unsigned high = 0; high < 16; ++high) {
+      const auto stretch = static_cast<unsigned>((set.bits[high / 4] >> (16 * (high % 4))) & 0xFFFF);
+      lows |= stretch;
+      if (stretch != 0) highs |= 1u << high;
     }
     return static_cast<unsigned>(std::popcount(lows) * std::popcount(highs));
   }

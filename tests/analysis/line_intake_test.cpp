@@ -82,10 +82,10 @@ TEST(LineIntake, ConvertsCrunchedLinesAndLinesAfterBlanks) {
 TEST(LineIntake, TheFirstPieceBeginsWithTheSecondBlank) {
   // The failure entry shows the piece as the splitter cut it.
   LineHarness harness("61000,62500\r\n");
-  EXPECT_EQ(harness.convert("10  POKE A,7"), "10  POKE A,7");
+  EXPECT_EQ(harness.convert("10  POKE 5,7"), "10  POKE 5,7");
   EXPECT_EQ(harness.report(),
             "*** Lines to investigate:\r\n\r\n"
-            " Line 10 --   POKE A,7 -- Translated address could not be found.\r\n");
+            " Line 10 --   POKE 5,7 -- Translated address could not be found.\r\n");
 }
 
 TEST(LineIntake, NothingOfOneLineCarriesIntoTheNext) {
@@ -242,11 +242,11 @@ TEST(LineIntake, ReportsALineWrittenLongerThanTheNecTakes) {
        {longLine("10", 3 + 2 + h.size() + 1 + 220)},
        countsText({{kHimem, 1}})},
       // After the line's other entries.
-      {"10 " + x247 + ":POKE 1,2:REM MDM:",
-       "10 " + x247 + ":POKE 1,2:REM MDM:",
+      {"10 " + x247 + ":POKE 1,2:A$=\"MDM:\"",
+       "10 " + x247 + ":POKE 1,2:A$=\"MDM:\"",
        {" Line 10  --  Occurrence(s) of MDM:",
         " Line 10 --  POKE 1,2: -- Can't translate, no translation table exists!",
-        longLine("10", 250 + 18)},
+        longLine("10", 250 + 19)},
        ""},
   };
   expectConversions(std::nullopt, rows);

@@ -270,8 +270,8 @@ TEST(DispatchStatement, ALineConvertsAsOfferingEveryPieceInTurnDoes) {
 // ---------------------------------------------------------------------------------------------
 // Dispatch order
 
-// Only numbers the programmer wrote are looked up, each once: the POKE's 2 is not looked up
-// again by the PEEK, which looks up its own 5.
+// Only numbers the programmer wrote are looked up, each once: the POKE translation's 2 and 6
+// are not looked up again by the PEEK, which then has nothing left to do and says nothing.
 TEST(DispatchStatement, ThePeekConversionDoesNotLookUpWhatThePokeConversionWrote) {
   LineHarness harness("1,2\r\n2,3\r\n5,6\r\n64413,64208\r\n64208,63938\r\n");
   EXPECT_EQ(harness.convert("10 POKE 1,PEEK(5)"), "10 POKE 2,PEEK(6)");
@@ -282,8 +282,7 @@ TEST(DispatchStatement, ThePeekConversionDoesNotLookUpWhatThePokeConversionWrote
   EXPECT_EQ(harness.count(kPeek), 0);
   EXPECT_EQ(harness.report(),
             investigationSection(
-                {" Line 10 --  POKE 2,PEEK(6) -- Address is not a number, can't translate.",
-                 " Line 20 --  POKE 64208,PEEK(X) -- Address is not a number, can't translate."}));
+                {" Line 20 --  POKE 64208,PEEK(X) -- Address is not a number, can't translate."}));
 }
 
 // A CALL whose address the PEEK translation of its piece replaced takes it as it stands.
@@ -297,14 +296,18 @@ TEST(DispatchStatement, ACallTakesTheAddressThePeekConversionWrote) {
   EXPECT_EQ(harness.report(), "");
 }
 
-TEST(DispatchStatement, ThePeekConversionReportsThePokeConversionsText) {
+// A PEEK whose every address the piece's POKE translation wrote has nothing left to do: no
+// count and no entry. One it did not write is reported with the POKE conversion's text.
+TEST(DispatchStatement, ThePeekConversionLeavesWhatThePokeConversionTranslated) {
   LineHarness harness("57000,59000\r\n61000,62500\r\n");
   EXPECT_EQ(harness.convert("40 POKE 61000,PEEK(57000)+1"), "40 POKE 62500,PEEK(59000)+1");
-  EXPECT_EQ(harness.count(kPoke), 1);
+  EXPECT_EQ(harness.convert("50 POKE 61000,PEEK(57000)+PEEK(5)"),
+            "50 POKE 62500,PEEK(59000)+PEEK(5)");
+  EXPECT_EQ(harness.count(kPoke), 2);
   EXPECT_EQ(harness.count(kPeek), 0);
   EXPECT_EQ(harness.report(),
             investigationSection(
-                {" Line 40 --  POKE 62500,PEEK(59000)+1 -- Translated address could not be "
+                {" Line 50 --  POKE 62500,PEEK(59000)+PEEK(5) -- Translated address could not be "
                  "found."}));
 }
 

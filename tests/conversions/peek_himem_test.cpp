@@ -106,7 +106,7 @@ TEST(ConvertPeekAndHimem, AKnownNumberAnywhereInThePieceCountsAsTranslated) {
                         {"10 A=PEEK(X)+1", "10 A=PEEK(X)+5", {}, himemPeek(0, 1)},
                         {"10 A=PEEK(A+2)",
                          "10 A=PEEK(A+2)",
-                         {" Line 10 --  A=PEEK(A+2) -- Translated address could not be found."},
+                         {" Line 10 --  A=PEEK(A+2) -- Address is not a number, can't translate."},
                          himemPeek(0, 0)},
                         // In a remark: no PEEK at all.
                         {"10 REM PEEK", "10 REM PEEK", {}, himemPeek(0, 0)},
@@ -115,6 +115,58 @@ TEST(ConvertPeekAndHimem, AKnownNumberAnywhereInThePieceCountsAsTranslated) {
                          {" Line 10 --  A=PEEK(X) '1 -- Address is not a number, can't translate."},
                          himemPeek(0, 0)},
                     });
+}
+
+// A PEEK or POKE that translates nothing says why: a machine test, an address no table can
+// hold, or one the table does not hold.
+TEST(ConvertPeekAndHimem, GivesTheReasonThatSaysWhy) {
+  const std::string machine =
+      " -- Machine test: PEEK(1) tells the Model 100 from its relatives; check each branch.";
+  const std::string notANumber = " -- Address is not a number, can't translate.";
+  const std::string notFound = " -- Translated address could not be found.";
+  auto entry = [](std::string_view statement, const std::string& reason) {
+    return " Line 10 --  " + std::string(statement) + reason;
+  };
+  expectConversions(
+      "57000,59000\r\n",
+      {
+          // The only PEEK of the piece's code reads address 1.
+          {"10 IF PEEK(1)=148 THEN 100", "10 IF PEEK(1)=148 THEN 100",
+           {entry("IF PEEK(1)=148 ", machine)}, himemPeek(0, 0)},
+          {"10 A=PEEK( 1 )", "10 A=PEEK( 1 )", {entry("A=PEEK( 1 )", machine)}, himemPeek(0, 0)},
+          {"10 A=PEEK(01)", "10 A=PEEK(01)", {entry("A=PEEK(01)", machine)}, himemPeek(0, 0)},
+          // The POKE conversion gives it first; the PEEK's identical entry is not repeated.
+          {"10 POKE 5,PEEK(1)", "10 POKE 5,PEEK(1)", {entry("POKE 5,PEEK(1)", machine)},
+           himemPeek(0, 0)},
+          {"10 A=PEEK(1)+PEEK(1)", "10 A=PEEK(1)+PEEK(1)", {entry("A=PEEK(1)+PEEK(1)", notFound)},
+           himemPeek(0, 0)},
+          {"10 A=PEEK(2)", "10 A=PEEK(2)", {entry("A=PEEK(2)", notFound)}, himemPeek(0, 0)},
+          {"10 A=PEEK(1.0)", "10 A=PEEK(1.0)", {entry("A=PEEK(1.0)", notANumber)},
+           himemPeek(0, 0)},
+          // No address is a plain number: a variable, an expression.
+          {"10 A=PEEK(M+1)", "10 A=PEEK(M+1)", {entry("A=PEEK(M+1)", notANumber)}, himemPeek(0, 0)},
+          {"10 POKE A,1", "10 POKE A,1", {entry("POKE A,1", notANumber)}, himemPeek(0, 0)},
+          {"10 POKE FNA(1,2),3", "10 POKE FNA(1,2),3", {entry("POKE FNA(1,2),3", notANumber)},
+           himemPeek(0, 0)},
+          {"10 A=PEEK(&H)", "10 A=PEEK(&H)", {entry("A=PEEK(&H)", notANumber)}, himemPeek(0, 0)},
+          {"10 A=PEEK (5)", "10 A=PEEK (5)", {entry("A=PEEK (5)", notANumber)}, himemPeek(0, 0)},
+          // A plain number, signs, blanks and based constants included.
+          {"10 POKE -5,1", "10 POKE -5,1", {entry("POKE -5,1", notFound)}, himemPeek(0, 0)},
+          {"10 POKE &HF000,1", "10 POKE &HF000,1", {entry("POKE &HF000,1", notFound)},
+           himemPeek(0, 0)},
+          {"10 A=PEEK(&o17)", "10 A=PEEK(&o17)", {entry("A=PEEK(&o17)", notFound)},
+           himemPeek(0, 0)},
+          {"10 POKE A,1:", "10 POKE A,1:", {entry("POKE A,1:", notANumber)}, himemPeek(0, 0)},
+          {"10 POKE 5 ,1", "10 POKE 5 ,1", {entry("POKE 5 ,1", notFound)}, himemPeek(0, 0)},
+          {"10 A=PEEK(X)+PEEK(5)", "10 A=PEEK(X)+PEEK(5)", {entry("A=PEEK(X)+PEEK(5)", notFound)},
+           himemPeek(0, 0)},
+      });
+  // Without a table the reason is always the table's.
+  expectConversions(std::nullopt,
+                    {{"10 IF PEEK(1)=148 THEN 100",
+                      "10 IF PEEK(1)=148 THEN 100",
+                      {entry("IF PEEK(1)=148 ", " -- Can't translate, no translation table exists!")},
+                      himemPeek(0, 0)}});
 }
 
 TEST(ConvertPeekAndHimem, ZerosNeedARealPairForZero) {

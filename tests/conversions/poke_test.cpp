@@ -27,15 +27,13 @@ TEST(ConvertPoke, WorkedExamples) {
            pokes(1, 0)},
           {"30 POKE A,7",
            "30 POKE A,7",
-           {" Line 30 --  POKE A,7 -- Translated address could not be found."},
+           {" Line 30 --  POKE A,7 -- Address is not a number, can't translate."},
            pokes(0, 0)},
-          {"40 POKE 61000,PEEK(57000)+1",
-           "40 POKE 62500,PEEK(59000)+1",
-           {" Line 40 --  POKE 62500,PEEK(59000)+1 -- Translated address could not be found."},
-           pokes(1, 0)},
+          // The PEEK has nothing left that its translation did not write.
+          {"40 POKE 61000,PEEK(57000)+1", "40 POKE 62500,PEEK(59000)+1", {}, pokes(1, 0)},
           {"50 POKE A,7:POKE 61000,1",
            "50 POKE A,7:POKE 62500,1",
-           {" Line 50 --  POKE A,7: -- Translated address could not be found."},
+           {" Line 50 --  POKE A,7: -- Address is not a number, can't translate."},
            pokes(1, 0)},
       });
 }
@@ -68,7 +66,7 @@ TEST(ConvertPoke, TakesANegativeAddressAsTheMachineDoes) {
           {"10 POKE A-7,0", "10 POKE A-1234,0", {}, pokes(1, 0)},
           {"10 POKE 9,-7", "10 POKE 9,-1234", {}, pokes(1, 0)},
           {"10 A=PEEK (-7)", "10 A=PEEK (-1234)", {}, pokes(0, 1)},
-          {"10 A=-PEEK(1)", "10 A=-PEEK(1)", {notFound("A=-PEEK(1)")}, pokes(0, 0)},
+          {"10 A=-PEEK(7,1)", "10 A=-PEEK(1234,1)", {}, pokes(0, 1)},
           {"10 POKE \"-\"7,0", "10 POKE \"-\"1234,0", {}, pokes(1, 0)},
           // Looked up as the machine takes it and not found: the text stays.
           {"10 POKE -85,0", "10 POKE -85,0", {notFound("POKE -85,0")}, pokes(0, 0)},

@@ -196,7 +196,7 @@ TEST(ConvertPrintAt, EndsThePositionAtTheFirstCommaOutsideParentheses) {
       {"200 PRINT@39+40*(ASC(CO$)-65)+3*VAL(MID$(CO$,2)),\"[\"",
        "200 LOCATE(39+40*(ASC(CO$)-65)+3*VAL(MID$(CO$,2)))MOD40,"
        "(39+40*(ASC(CO$)-65)+3*VAL(MID$(CO$,2)))\\40:PRINT\"[\"",
-       {" Line 200 --  Occurrence(s) of MID$ (check for usage as an assignment)"},
+       {},
        printAts(1)},
       {"10 PRINT@A(I,J)+B(K,L),X", "10 LOCATE(A(I,J)+B(K,L))MOD40,(A(I,J)+B(K,L))\\40:PRINTX",
        {}, printAts(1)},

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct ConversionTotals {
   int peeks = 0;
   int notFound = 0;     // Translated address could not be found.
   int notANumber = 0;   // Address is not a number, can't translate.
+  int machineTest = 0;  // Machine test: PEEK(1) tells the Model 100 from its relatives
   int noTable = 0;      // Can't translate, no translation table exists!
   int tooMany = 0;      // Too many arguments, can't translate.
   int noComma = 0;      // No comma after the position, can't translate.
@@ -42,19 +44,46 @@ struct ConversionTotals {
   friend bool operator==(const ConversionTotals&, const ConversionTotals&) = default;
 };
 constexpr ConversionTotals kWithTheTable{.printAts = 1487, .calls = 106, .pokes = 18,
-                                         .peeks = 27, .notFound = 328, .notANumber = 124,
-                                         .noTable = 0, .tooMany = 0, .noComma = 0,
-                                         .beyond = 64, .hlAddress = 3, .longLines = 69};
+                                         .peeks = 27, .notFound = 121, .notANumber = 305,
+                                         .machineTest = 26, .noTable = 0, .tooMany = 0,
+                                         .noComma = 0, .beyond = 64, .hlAddress = 3,
+                                         .longLines = 69};
 constexpr ConversionTotals kWithoutATable{.printAts = 1487, .calls = 0, .pokes = 0,
                                           .peeks = 0, .notFound = 0, .notANumber = 0,
-                                          .noTable = 613, .tooMany = 0, .noComma = 0,
-                                          .beyond = 64, .hlAddress = 0, .longLines = 68};
+                                          .machineTest = 0, .noTable = 613, .tooMany = 0,
+                                          .noComma = 0, .beyond = 64, .hlAddress = 0,
+                                          .longLines = 68};
+// The occurrence notes of the converted listings' reports, the same with and without the
+// table; and the reports that end with the note on number precision.
+const std::map<std::string, int> kCorpusNotes = {
+    {"MDM:", 6},
+    {"COM: (investigate stat setting)", 22},
+    {"VARPTR", 66},
+    {"KEY OFF", 17},
+    {"KEY ON", 20},
+    {"ON KEY GOSUB", 24},
+    {"MID$ (assignment: the NEC has only the function)", 75},
+    {"LOADM", 6},
+    {"SAVEM", 18},
+    {"MAXRAM", 20},
+    {"KEY STOP", 1},
+    {"KEY(n)", 13},
+    {"ON TIME$ GOSUB", 3},
+    {"TIME$ ON", 3},
+    {"ON MDM GOSUB", 3},
+    {"DAY$", 7},
+    {"RUNM", 4},
+    {"DATE$ (the NEC writes yy/mm/dd)", 43},
+    {"ERR (the NEC numbers errors differently)", 27},
+};
+constexpr int kCorpusPrecisionNotes = 164;
 // ----------------------------------------------------------------------------------------------
 
 std::ostream& operator<<(std::ostream& out, const ConversionTotals& t) {
   return out << "PRINT@ " << t.printAts << ", CALL " << t.calls << ", POKE " << t.pokes
              << ", PEEK " << t.peeks << "; entries: not found " << t.notFound
-             << ", not a number " << t.notANumber << ", no table " << t.noTable
+             << ", not a number " << t.notANumber << ", machine test " << t.machineTest
+             << ", no table " << t.noTable
              << ", too many arguments " << t.tooMany << ", no comma " << t.noComma
              << ", beyond the screen " << t.beyond << ", HL address " << t.hlAddress
              << ", long lines " << t.longLines;
@@ -149,6 +178,8 @@ struct Tally {
   int directStatement = 0;
   std::vector<std::string> aborted;
   ConversionTotals conversions;
+  std::map<std::string, int> notes;
+  int precisionNotes = 0;
 };
 
 // Listings whose only lines without the usual "number, blank" form are crunched (no blank after
@@ -254,6 +285,20 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
   };
   totals.notFound += entries(" -- Translated address could not be found.\r\n");
   totals.notANumber += entries(" -- Address is not a number, can't translate.\r\n");
+  totals.machineTest += entries(" -- Machine test: PEEK(1) tells the Model 100 from its relatives");
+  for (std::size_t at = report.find("Occurrence(s) of "); at != std::string::npos;
+       at = report.find("Occurrence(s) of ", at + 1)) {
+    const std::size_t from = at + std::string_view("Occurrence(s) of ").size();
+    const std::string notes = report.substr(from, report.find("\r\n", from) - from);
+    for (std::size_t start = 0; start <= notes.size();) {
+      const std::size_t comma = std::min(notes.find(", ", start), notes.size());
+      ++tally.notes[notes.substr(start, comma - start)];
+      start = comma + 2;
+    }
+  }
+  if (report.ends_with("add DEFDBL A-Z if the program needs more digits.\r\n")) {
+    ++tally.precisionNotes;
+  }
   totals.noTable += entries(" -- Can't translate, no translation table exists!\r\n");
   totals.tooMany += entries(" -- Too many arguments, can't translate.\r\n");
   totals.noComma += entries(" -- No comma after the position, can't translate.\r\n");
@@ -263,9 +308,15 @@ void convertAndCheck(const fs::path& listing, bool withTable, Tally& tally) {
   EXPECT_TRUE(
       report.starts_with("RIVLET v2.1 - Conversion of SOURCE.BA to TARGET.BA\r\nDate/Time: "));
   if (run.status == 0) {
-    const bool endsWithRule = report.ends_with("\r\n" + std::string(kRule));
+    // The summary, with the precision note last when the program declares no type.
+    std::string_view summary = report;
+    constexpr std::string_view kPrecision =
+        "\r\n*** Number precision: the NEC works in single precision (6 digits) where the Model "
+        "100 works in double; add DEFDBL A-Z if the program needs more digits.\r\n";
+    if (summary.ends_with(kPrecision)) summary.remove_suffix(kPrecision.size());
+    const bool endsWithRule = summary.ends_with("\r\n" + std::string(kRule));
     const bool endsWithBullet =
-        report.ends_with(" VORSET.CO\r\n") || report.ends_with(" ZELTRA.CO\r\n");
+        summary.ends_with(" VORSET.CO\r\n") || summary.ends_with(" ZELTRA.CO\r\n");
     EXPECT_TRUE(endsWithRule || endsWithBullet) << "the report's summary is incomplete";
     EXPECT_TRUE(run.console.ends_with("\n=done=\n"));
   } else {
@@ -302,7 +353,12 @@ TEST(Corpus, EveryListingEndsAsTheRulesSay) {
     // Without a table, no address is translated.
     if (listings.size() == 185) {
       EXPECT_EQ(tally.conversions, withTable ? kWithTheTable : kWithoutATable);
+      EXPECT_EQ(tally.notes, kCorpusNotes);
+      EXPECT_EQ(tally.precisionNotes, kCorpusPrecisionNotes);
     }
+    std::cout << "[ corpus   ] notes:";
+    for (const auto& [note, count] : tally.notes) std::cout << " " << note << " " << count << ";";
+    std::cout << " precision notes " << tally.precisionNotes << "\n";
   }
 }
 

@@ -617,7 +617,13 @@ std::string reportHeader(std::string_view source, std::string_view target) {
        "Date/Time: mm-dd-yyyy hh:mm:ss", ""});
 }
 
-std::string plainReportEnd() { return crlfLines({"", ruleLine()}); }
+std::string precisionNote() {
+  return crlfLines({"",
+                    "*** Number precision: the NEC works in single precision (6 digits) where the "
+                    "Model 100 works in double; add DEFDBL A-Z if the program needs more digits."});
+}
+
+std::string plainReportEnd() { return crlfLines({"", ruleLine()}) + precisionNote(); }
 
 }  // namespace text
 

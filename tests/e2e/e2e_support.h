@@ -245,7 +245,10 @@ std::string crlfLines(const std::vector<std::string>& lines);
 std::string reportHeader(std::string_view source, std::string_view target);
 /// The rule line of the report.
 std::string ruleLine();
-/// The end of a report without counts or enhancements: empty line, rule line.
+/// The summary's last lines for a program that declares no type: empty line, precision note.
+std::string precisionNote();
+/// The end of a report without counts or enhancements, of a program that declares no type:
+/// empty line, rule line, `precisionNote`.
 std::string plainReportEnd();
 
 }  // namespace text

@@ -90,7 +90,7 @@ TEST(FaultInjection, TargetThatCannotGrowPastASize) {
 TEST(FaultInjection, FullDiskAtAWriteOfTheReport) {
   const Sandbox sandbox;
   // Every line gives an occurrence entry, so the report outgrows any buffer long before the end.
-  const std::string listing = bigListing(40000, "A$=MID$(B$,2,1):REM COM: VARPTR");
+  const std::string listing = bigListing(40000, "MID$(B$,2,1)=A$:X=VARPTR(Y):OPEN \"COM:\"");
   sandbox.writeFile("SOURCE.BA", listing);
   fs::create_symlink("/dev/full", sandbox.path("TARGET.RPT"));
   const ProgramRun run = sandbox.run({"SOURCE.BA", "TARGET.BA"});

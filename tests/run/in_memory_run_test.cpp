@@ -29,6 +29,10 @@ std::string fatal(int checkpoint, int code) {
          "Please include a copy of the Model 100 program you are trying to convert.\n\n";
 }
 const std::string kPrompt = "\nPress enter to continue";
+const std::string kRule = "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";
+const std::string kPrecision =
+    "\r\n*** Number precision: the NEC works in single precision (6 digits) where the Model 100 "
+    "works in double; add DEFDBL A-Z if the program needs more digits.\r\n";
 
 TEST(InMemoryRun, ConvertsTheWorkedExample) {
   const auto result = convertInMemory("10 PRINT@125,A$:POKE 61000,7\r\n", kTable);
@@ -39,7 +43,43 @@ TEST(InMemoryRun, ConvertsTheWorkedExample) {
                                "\r\n- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n\r\n"
                                "*** Number of successful PRINT@ conversions : 1 \r\n"
                                "*** Number of successful POKE conversions   : 1 \r\n"
-                               "\r\n- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n");
+                               "\r\n- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n" +
+                               kPrecision);
+}
+
+// Untyped numbers are double precision on the Model 100 and single on the NEC: the summary
+// says so last, unless some line's code declares a type, in either case, inside a longer word
+// too.
+TEST(InMemoryRun, EndsTheSummaryWithThePrecisionNoteWithoutATypeDeclaration) {
+  struct Row {
+    std::string listing;
+    bool note;
+  };
+  const Row rows[] = {
+      {"10 CLS\r\n", true},
+      {"", true},
+      {"10 DEFDBL A-Z\r\n", false},
+      {"10 CLS\r\n20 defsng A\r\n", false},
+      {"10 X=1:DEFDBLX\r\n", false},
+      {"10 PRINT \"DEFDBL\"\r\n", true},
+      {"10 REM DEFDBL A-Z\r\n", true},
+      {"10 DATA DEFDBL\r\n", true},
+      {"10 DEFINT I\r\n", true},
+      // After the enhancement bullets, with an empty line before it.
+      {"10 LINE (0,0)-(9,9)\r\n", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.listing);
+    const auto result = convertInMemory(row.listing, kTable);
+    ASSERT_TRUE(result.report.has_value());
+    EXPECT_EQ(result.report->ends_with(kPrecision), row.note);
+    EXPECT_EQ(result.report->find("Number precision") != std::string::npos, row.note);
+  }
+  const auto drawing = convertInMemory("10 LINE (0,0)-(9,9)\r\n", kTable);
+  EXPECT_EQ(drawing.report, kHeader + "\r\n" + kRule +
+                                "\r\n*** NEC Basic enhancements required: \r\n\r\n"
+                                "    \xAF VORSET.CO\r\n" +
+                                kPrecision);
 }
 
 // A new target «B.rpt» is its own report «B.RPT» in a folder that ignores case: refused before
@@ -71,7 +111,7 @@ TEST(InMemoryRun, ANewTargetThatIsItsReportBeyondLetterCaseIsRefusedWhereCaseIsF
 // A full disk under the target shows before the summary, as it would without the buffer.
 TEST(InMemoryRun, FullTargetEndsTheRunBeforeTheSummary) {
   MemoryFileSystem files;
-  files.add("SOURCE.BA", "10 CLS\r\n20 A$=MID$(B$,1,1)\r\n");
+  files.add("SOURCE.BA", "10 CLS\r\n20 MID$(B$,1,1)=A$\r\n");
   files.add("NEC100.DAT", kTable);
   files.add("TARGET.BA").capacity = 5;
   const auto outcome = runInMemory(files, {"SOURCE.BA", "TARGET.BA"});
@@ -81,7 +121,7 @@ TEST(InMemoryRun, FullTargetEndsTheRunBeforeTheSummary) {
   EXPECT_EQ(files.contents("TARGET.RPT"),
             kHeader +
                 "*** Lines to investigate:\r\n\r\n"
-                " Line 20  --  Occurrence(s) of MID$ (check for usage as an assignment)\r\n");
+                " Line 20  --  Occurrence(s) of MID$ (assignment: the NEC has only the function)\r\n");
 }
 
 TEST(InMemoryRun, EveryFileThatFailsToCloseIsReported) {
