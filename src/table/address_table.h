@@ -36,8 +36,8 @@ class AddressTable {
   /// found when none does or when that pair's NEC address is -1. No table, without looking
   /// (and without touching the checkpoint), once the table is known to be missing; a lookup
   /// that finds NEC100.DAT gone at the first load answers no table too and marks it missing.
-  /// Otherwise sets the checkpoint to 200. Faults 6, 9 and 62 and any file fault other than a
-  /// missing file travel on.
+  /// Otherwise sets the checkpoint to 200. Faults 6, 9 (also for a line longer than a text file
+  /// lets one be) and 62 and any file fault other than a missing file travel on.
   AddressAnswer lookupAddress(Number m100);
 
   /// True once NEC100.DAT has been found missing, at the start-up check or at the first load;
@@ -52,6 +52,7 @@ class AddressTable {
  private:
   bool loadAddressTable();
   void readAllLines();
+  void readLine();
   void addLine(std::string_view line);
   static std::uint32_t keyOf(Number value);
 
