@@ -662,6 +662,9 @@ TEST(FilesKeptWhole, ARunThatFailsReplacesNoOldFile) {
 // The system's failures, injected into the real program's calls where strace can trace it: an
 // interrupted open is made again; any other failure ends the run with the old files kept.
 std::optional<std::string> strace() {
+#if defined(__SANITIZE_ADDRESS__)
+  return std::nullopt;  // the sanitizer's runtime does not run under ptrace
+#endif
   for (const char* path : {"/usr/bin/strace", "/bin/strace"}) {
     if (!fs::exists(path)) continue;
     if (runProgram(path, {"-o", "/dev/null", "/bin/true"}).status == 0) return path;
@@ -671,7 +674,7 @@ std::optional<std::string> strace() {
 
 TEST(FilesKeptWhole, AnInterruptedOpenIsMadeAgain) {
   const auto tracer = strace();
-  if (!tracer) GTEST_SKIP() << "no strace that can trace here";
+  if (!tracer) GTEST_SKIP() << "no strace that can trace the program here";
   const Stage stage;
   stage.write("SOURCE.BA", "10 POKE 61000,1\r\n20 A$=MID$(B$,1)\r\n");
   const ProgramRun clean = stage.program.run({stage.source(), stage.in("T.BA")});
@@ -700,7 +703,7 @@ TEST(FilesKeptWhole, AnInterruptedOpenIsMadeAgain) {
 
 TEST(FilesKeptWhole, InjectedFailuresEndTheRunAndKeepTheOldFiles) {
   const auto tracer = strace();
-  if (!tracer) GTEST_SKIP() << "no strace that can trace here";
+  if (!tracer) GTEST_SKIP() << "no strace that can trace the program here";
   struct Row {
     const char* name;
     std::vector<std::string> injection;  // strace's arguments; the table's path is "TABLE"
