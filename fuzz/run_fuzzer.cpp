@@ -14,12 +14,17 @@
 //   fresh folder, through the real file system (command line: the rest of byte 0); of the
 //   fault bits, only those a folder can show apply (the table present, a folder or a link to
 //   /dev/zero, old files), and nothing of the run may be left but its target and report.
+//   There bytes 3 and 4 inject one failure of a system call: with bit 7 of byte 3 set, the
+//   call kind is its bits 0 and 1 (open, write, close, rename), the error its bits 2 and 3
+//   (EMFILE, EINTR, ENOSPC, EIO), and byte 4 counts the calls of that kind before the one that
+//   fails.
 //
 // Every violated invariant ends in __builtin_trap(), so that libFuzzer saves the input.
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -322,6 +327,10 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
   if (cleanStart && oldFiles && (faults & kReportRefused) && !(faults & kReportNotFound) &&
       !(faults & kTargetNotFound) && refusal.empty()) {
     check(outcome.exitStatus == 2);
+  }
+  // A run that does not complete, whatever its fault (a file not found among them), replaces
+  // neither old file.
+  if (oldFiles && outcome.exitStatus != 0) {
     check(files.contents(line.target) == oldTarget);
     check(files.contents(line.report) == reportBefore);
   }
@@ -391,6 +400,31 @@ std::map<std::string, std::string> folderContents(const fs::path& folder) {
   return entries;
 }
 
+// Fails one system call of the real file system: the `skipped` + 1-th of its kind.
+class OneFailure final : public SystemCallFaults {
+ public:
+  OneFailure(SystemCall call, int error, unsigned skipped)
+      : call_(call), error_(error), skipped_(skipped) {}
+  int failure(SystemCall call) override {
+    if (call != call_ || count_++ != skipped_) return 0;
+    return error_;
+  }
+
+ private:
+  SystemCall call_;
+  int error_;
+  unsigned skipped_;
+  unsigned count_ = 0;
+};
+
+std::optional<OneFailure> injectionFor(const std::uint8_t* data) {
+  if ((data[3] & 0x80) == 0) return std::nullopt;
+  constexpr SystemCall kCalls[] = {SystemCall::kOpen, SystemCall::kWrite, SystemCall::kClose,
+                                   SystemCall::kRename};
+  constexpr int kErrors[] = {EMFILE, EINTR, ENOSPC, EIO};
+  return OneFailure(kCalls[data[3] & 3], kErrors[(data[3] >> 2) & 3], data[4]);
+}
+
 void runOnDisk(const std::uint8_t* data, std::size_t size) {
   const CommandLine& line = kCommandLines[(data[0] & 0x7f) % std::size(kCommandLines)];
   const unsigned faults = data[1] | (static_cast<unsigned>(data[2]) << 8);
@@ -454,13 +488,24 @@ void runOnDisk(const std::uint8_t* data, std::size_t size) {
                              ? folderContents(folder / "SUB.D")
                              : std::map<std::string, std::string>();
 
-  PosixFileSystem files;
+  std::optional<OneFailure> injection = injectionFor(data);
+  // An interrupted call is made again: only another failure of an open comes before the
+  // start-up's refusals.
+  const bool openFails = injection && (data[3] & 3) == 0 && ((data[3] >> 2) & 3) != 1;
+  PosixFileSystem files(injection ? &*injection : nullptr);
   const bool terminal = (faults & kNoTerminal) == 0;
   MemoryConsoleDevice console(terminal);
   FixedClock clock = (faults & kClockFails) ? FixedClock(std::nullopt) : FixedClock();
   EndedKeyInput keys(terminal);
   const bool prompted = terminal && !line.answeredAtOnce;
   const int status = runConversion(Platform{files, console, clock, keys, line.arguments});
+  auto bytesOf = [](const std::string& name) -> std::optional<std::string> {
+    if (name.empty() || !fs::is_regular_file(fs::symlink_status(name))) return std::nullopt;
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::optional<std::string> targetAfter = bytesOf(line.target);
+  const std::optional<std::string> reportAfter = bytesOf(line.report);
   const auto after = folderContents(folder);
   const auto subAfter = line.extra == CommandLine::Extra::kSubFolder
                             ? folderContents(folder / "SUB.D")
@@ -485,12 +530,17 @@ void runOnDisk(const std::uint8_t* data, std::size_t size) {
     check(("SUB.D/" + name == line.target || "SUB.D/" + name == line.report) ||
           subBefore.contains(name));
   }
-  const bool cleanStart = !(faults & (kTableDirectory | kTableSpecial)) &&
+  const bool cleanStart = !(faults & (kTableDirectory | kTableSpecial)) && !openFails &&
                           line.arguments.size() >= 2;
   if (cleanStart && !refusal.empty()) {
     check(status == 1);
     check(endsWith(console.text, refusedEnd(refusal, terminal)));
     check(after == before);
+  }
+  // A run that does not complete leaves old files as they were.
+  if (oldFiles && status != 0) {
+    check(targetAfter == "old target\r\n");
+    check(reportAfter == "old report\r\n");
   }
   if (status == 0 && !line.target.empty() && line.extra != CommandLine::Extra::kSubFolder &&
       !readAsTokenized(listing)) {

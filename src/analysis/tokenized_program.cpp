@@ -1,5 +1,7 @@
 #include "analysis/tokenized_program.h"
 
+#include <optional>
+
 #include "rules/tokens.h"
 
 namespace rivlet {
@@ -18,7 +20,9 @@ unsigned wordAt(std::string_view bytes, std::size_t at) {
 // a remark or data items begin.
 enum class Stretch { kCode, kString, kRemark, kData };
 
-std::string listedLine(unsigned number, std::string_view stored) {
+// None when the line's code holds a CR or an LF: the machine stores no line end there, so such
+// bytes are a text listing's (one that ends in a 0 byte reads like a single stored line).
+std::optional<std::string> listedLine(unsigned number, std::string_view stored) {
   std::string line = std::to_string(number);
   line += ' ';
   line.reserve(line.size() + 2 * stored.size());
@@ -65,6 +69,7 @@ std::string listedLine(unsigned number, std::string_view stored) {
             quoted = false;
           }
         } else {
+          if (c == '\r' || c == '\n') return std::nullopt;
           line += c;
           ++at;
           if (c == rules::kQuote) stretch = Stretch::kString;
@@ -92,7 +97,9 @@ std::optional<std::vector<std::string>> listTokenizedProgram(std::string_view by
     if (static_cast<long>(number) <= previous) return std::nullopt;
     const std::size_t end = bytes.find('\0', at + kLineHead);
     if (end == std::string_view::npos) return std::nullopt;
-    lines.push_back(listedLine(number, bytes.substr(at + kLineHead, end - at - kLineHead)));
+    auto line = listedLine(number, bytes.substr(at + kLineHead, end - at - kLineHead));
+    if (!line) return std::nullopt;
+    lines.push_back(std::move(*line));
     previous = number;
     at = end + 1;
   }

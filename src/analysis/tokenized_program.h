@@ -20,7 +20,8 @@ inline constexpr std::size_t kLargestTokenizedProgram = std::size_t{1} << 16;
 /// and a 0 byte; it ends at the end of the bytes, or with a zero pointer as their last two. A
 /// line lists as its number in decimal, one blank, then its bytes: a token byte outside
 /// strings, remarks and data items as its keyword, the stored apostrophe and ELSE as they were
-/// typed, every other byte as stored (a CR or LF in a string stays in its line).
+/// typed, every other byte as stored (a CR or LF in a string, a remark or data items stays in its line;
+/// one elsewhere makes the bytes no tokenized program).
 std::optional<std::vector<std::string>> listTokenizedProgram(std::string_view bytes);
 
 }  // namespace rivlet

@@ -89,4 +89,26 @@ void Console::printLine(std::string_view text) {
   consoleEndLine();
 }
 
+void Console::printFileLine(std::string_view text) {
+  if (!interactive_) {
+    printLine(text);
+    return;
+  }
+  auto isControl = [](char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code < 32 || code == 127;
+  };
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    if (isControl(c)) {
+      shown += '^';
+      shown += static_cast<char>(c == 127 ? '?' : c + 64);
+    } else {
+      shown += c;
+    }
+  }
+  printLine(shown);
+}
+
 }  // namespace rivlet

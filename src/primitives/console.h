@@ -44,6 +44,10 @@ class Console {
   void tabTo(Whole column);
   /// `consoleWrite` then `consoleEndLine`.
   void printLine(std::string_view text);
+  /// `printLine` of a file's text: on a terminal its control bytes (below 32, and 127) are
+  /// shown in caret notation (ESC as ^[, DEL as ^?), so that a downloaded listing cannot
+  /// drive the user's terminal; elsewhere every byte as read.
+  void printFileLine(std::string_view text);
   /// Hands everything buffered to the device.
   void flush();
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,15 @@ class OutputStream {
   /// Ends the writing and leaves the file under its name as it was before the opening. An
   /// output written in place cannot take its bytes back and is only closed.
   virtual void discard() {
+    try {
+      close();
+    } catch (...) {
+    }
+  }
+  /// Ends the writing of a run that failed: a file that stood under the name keeps its old
+  /// bytes, a name where none stood gets what was written. An output written in place is
+  /// closed as it is. Never fails.
+  virtual void abandon() {
     try {
       close();
     } catch (...) {
@@ -78,6 +88,11 @@ class FileSystem {
   /// text alone: no link is resolved.
   virtual std::string lexicalPath(const std::string& name) = 0;
   virtual NameKind nameKind(const std::string& name) = 0;
+  /// Closes the outputs and puts them in place as one step, in that order. On a fault each
+  /// output is left to `abandon`, which keeps the old file of every one not placed.
+  virtual void closeTogether(std::span<OutputStream* const> outputs) {
+    for (OutputStream* output : outputs) output->close();
+  }
   /// True when names in `directory` that differ only in letter case name one file, as on
   /// FAT, exFAT and some network shares.
   virtual bool foldsCase(const std::string& directory) {

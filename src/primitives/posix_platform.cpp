@@ -1,10 +1,13 @@
 #include "primitives/posix_platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -45,6 +48,34 @@ int untilNotInterrupted(Call call) {
   return result;
 }
 
+// The error number a test makes the call fail with, set in errno; 0 when the call is made.
+int injected(SystemCallFaults* faults, SystemCall call) {
+  if (faults == nullptr) return 0;
+  const int error = faults->failure(call);
+  if (error != 0) errno = error;
+  return error;
+}
+
+int openName(SystemCallFaults* faults, const std::string& path, int flags, mode_t mode = 0) {
+  return untilNotInterrupted([&] {
+    return injected(faults, SystemCall::kOpen) != 0 ? -1 : ::open(path.c_str(), flags, mode);
+  });
+}
+
+// The descriptor is released whatever the result; negative when the system reports a failure.
+int closeDescriptor(SystemCallFaults* faults, int fd) {
+  const int error = injected(faults, SystemCall::kClose);
+  const int result = ::close(fd);
+  if (error == 0) return result;
+  errno = error;
+  return -1;
+}
+
+int renameName(SystemCallFaults* faults, const std::string& from, const std::string& to) {
+  if (injected(faults, SystemCall::kRename) != 0) return -1;
+  return ::rename(from.c_str(), to.c_str());
+}
+
 bool isDirectory(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -66,9 +97,9 @@ class FdInput final : public InputStream {
   int fd_;
 };
 
-void writeAll(int fd, const char* data, std::size_t size) {
+void writeAll(SystemCallFaults* faults, int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
+    const ssize_t put = injected(faults, SystemCall::kWrite) != 0 ? -1 : ::write(fd, data, size);
     if (put < 0) {
       if (errno == EINTR) continue;
       throw Fault(fault_code::kAccessError);
@@ -83,13 +114,14 @@ void writeAll(int fd, const char* data, std::size_t size) {
 // discarded before (the run's report cannot be created) leaves the old bytes as they were.
 class FdOutput final : public OutputStream {
  public:
-  FdOutput(int fd, bool emptiedFirst) : fd_(fd), emptiedFirst_(emptiedFirst) {}
+  FdOutput(SystemCallFaults* faults, int fd, bool emptiedFirst)
+      : faults_(faults), fd_(fd), emptiedFirst_(emptiedFirst) {}
   ~FdOutput() override {
     if (fd_ >= 0) ::close(fd_);
   }
   void write(const char* data, std::size_t size) override {
     emptyOnce();
-    writeAll(fd_, data, size);
+    writeAll(faults_, fd_, data, size);
   }
   void close() override {
     if (fd_ < 0) return;
@@ -100,7 +132,9 @@ class FdOutput final : public OutputStream {
       throw;
     }
     const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0 && errno != EINTR) throw Fault(fault_code::kAccessError);
+    if (closeDescriptor(faults_, fd) != 0 && errno != EINTR) {
+      throw Fault(fault_code::kAccessError);
+    }
   }
   void discard() override {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
@@ -114,6 +148,7 @@ class FdOutput final : public OutputStream {
     }
   }
 
+  SystemCallFaults* faults_;
   int fd_;
   bool emptiedFirst_;
 };
@@ -128,8 +163,10 @@ struct TemporarySlot {
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler reads the flags");
 TemporarySlot temporarySlots[8];
 
-// The signals that end a run whose temporaries are then removed.
-constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that end a run whose temporaries are then removed: every one whose default is to
+// end the process and that can be caught, but SIGPIPE and SIGXFSZ, which are ignored.
+constexpr int kTerminationSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1,
+                                       SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
 // Holds back the termination signals while a temporary is made and remembered, so that a
 // signal cannot leave one behind that its handler does not know of.
@@ -165,6 +202,56 @@ void forgetTemporary(int slot) {
   if (slot >= 0) temporarySlots[slot].used.store(false, std::memory_order_release);
 }
 
+bool isOwnTemporary(const std::string& path) {
+  return std::any_of(std::begin(temporarySlots), std::end(temporarySlots),
+                     [&](const TemporarySlot& entry) {
+                       return entry.used.load(std::memory_order_acquire) && path == entry.path;
+                     });
+}
+
+// Exclusive locks (flock) on folders, taken in the order of their identity so that two runs
+// that lock the same folders cannot wait for each other; released when it goes. A folder that
+// cannot be opened or locked is written to unlocked: the run's output matters more.
+class FolderLocks {
+ public:
+  FolderLocks(SystemCallFaults* faults, const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+      const int fd = openName(faults, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) continue;
+      struct stat info {};
+      const bool known = ::fstat(fd, &info) == 0;
+      const Held entry{static_cast<std::uint64_t>(info.st_dev),
+                       static_cast<std::uint64_t>(info.st_ino), fd};
+      if (!known || std::any_of(held_.begin(), held_.end(), [&](const Held& other) {
+            return other.device == entry.device && other.inode == entry.inode;
+          })) {
+        ::close(fd);
+        continue;
+      }
+      held_.push_back(entry);
+    }
+    std::sort(held_.begin(), held_.end(), [](const Held& a, const Held& b) {
+      return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+    });
+    for (const Held& entry : held_) {
+      untilNotInterrupted([&] { return ::flock(entry.fd, LOCK_EX); });
+    }
+  }
+  ~FolderLocks() {
+    for (const Held& entry : held_) ::close(entry.fd);
+  }
+  FolderLocks(const FolderLocks&) = delete;
+  FolderLocks& operator=(const FolderLocks&) = delete;
+
+ private:
+  struct Held {
+    std::uint64_t device;
+    std::uint64_t inode;
+    int fd;
+  };
+  std::vector<Held> held_;
+};
+
 extern "C" void removeTemporariesAndEnd(int signal) {
   for (TemporarySlot& entry : temporarySlots) {
     if (entry.used.load(std::memory_order_acquire)) ::unlink(entry.path);
@@ -175,29 +262,110 @@ extern "C" void removeTemporariesAndEnd(int signal) {
 }
 
 // A regular file written beside its name and renamed over it on closing: until then the old
-// file stays whole, and a run that is killed or that fails before it leaves it as it was.
+// file stays whole, and a run that is killed or that fails leaves it as it was.
 class ReplacingOutput final : public OutputStream {
  public:
-  ReplacingOutput(int fd, std::string temporary, std::string destination)
-      : fd_(fd),
+  ReplacingOutput(SystemCallFaults* faults, int fd, std::string temporary,
+                  std::string destination, bool replacing, mode_t finalMode)
+      : faults_(faults),
+        fd_(fd),
         slot_(rememberTemporary(temporary)),
         temporary_(std::move(temporary)),
-        destination_(std::move(destination)) {}
+        destination_(std::move(destination)),
+        replacing_(replacing),
+        finalMode_(finalMode) {}
   ~ReplacingOutput() override { discard(); }
-  void write(const char* data, std::size_t size) override { writeAll(fd_, data, size); }
+  void write(const char* data, std::size_t size) override {
+    writeAll(faults_, fd_, data, size);
+  }
   void close() override {
-    if (fd_ < 0) return;
-    const int fd = std::exchange(fd_, -1);
-    if ((::close(fd) != 0 && errno != EINTR) ||
-        ::rename(temporary_.c_str(), destination_.c_str()) != 0) {
-      removeTemporary();
-      throw Fault(fault_code::kAccessError);
+    try {
+      finish();
+      const FolderLocks locks(faults_, {folder()});
+      const TerminationHeld held;
+      if (!place()) throw Fault(fault_code::kAccessError);
+      settle();
+    } catch (...) {
+      discard();
+      throw;
     }
-    forgetTemporary(slot_);
-    temporary_.clear();
   }
   void discard() override {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    removeTemporary();
+  }
+  void abandon() override {
+    if (fd_ >= 0) {
+      ::fchmod(fd_, finalMode_);
+      ::close(std::exchange(fd_, -1));
+    }
+    if (temporary_.empty()) return;
+    if (replacing_ && !swapped_) {
+      removeTemporary();
+      return;
+    }
+    if (swapped_) {
+      undo();
+      return;
+    }
+    // Where no file stood the lines written so far are kept, unless a file has come meanwhile.
+    const FolderLocks locks(faults_, {folder()});
+    const TerminationHeld held;
+    struct stat there {};
+    if (::lstat(destination_.c_str(), &there) != 0 && errno == ENOENT &&
+        renameName(faults_, temporary_, destination_) == 0) {
+      forgetTemporary(slot_);
+      temporary_.clear();
+      return;
+    }
+    removeTemporary();
+  }
+
+  // The bytes are complete and the file has its final mode; fault 75 when the system says
+  // they are not.
+  void finish() {
+    if (fd_ < 0) return;
+    ::fchmod(fd_, finalMode_);
+    const int fd = std::exchange(fd_, -1);
+    if (closeDescriptor(faults_, fd) != 0 && errno != EINTR) {
+      throw Fault(fault_code::kAccessError);
+    }
+  }
+  std::string folder() const { return parentOf(destination_); }
+  // Renames the finished file over its name; false when that fails. An old file is swapped
+  // with it where the system can, so that its bytes can be put back until `settle`.
+  bool place() {
+    if (replacing_) {
+#ifdef RENAME_EXCHANGE
+      if (injected(faults_, SystemCall::kRename) == 0 &&
+          ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, destination_.c_str(),
+                      RENAME_EXCHANGE) == 0) {
+        swapped_ = true;
+        return true;
+      }
+      if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) {
+        return false;
+      }
+#endif
+    }
+    if (renameName(faults_, temporary_, destination_) != 0) return false;
+    forgetTemporary(slot_);
+    temporary_.clear();
+    return true;
+  }
+  // The old bytes back under the name, after a later output of the pair failed to be placed.
+  void undo() {
+#ifdef RENAME_EXCHANGE
+    if (swapped_ && ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, destination_.c_str(),
+                                RENAME_EXCHANGE) == 0) {
+      swapped_ = false;
+    }
+#endif
+    removeTemporary();
+  }
+  // The pair is in place: the old bytes go.
+  void settle() {
+    swapped_ = false;
     removeTemporary();
   }
 
@@ -209,10 +377,14 @@ class ReplacingOutput final : public OutputStream {
     temporary_.clear();
   }
 
+  SystemCallFaults* faults_;
   int fd_;
   int slot_;
-  std::string temporary_;  // empty once renamed or removed
+  std::string temporary_;  // empty once renamed or removed; the old bytes while swapped
   std::string destination_;
+  bool replacing_;  // a regular file stood under the name
+  mode_t finalMode_;
+  bool swapped_ = false;
 };
 
 long nameMaxIn(const std::string& directory) {
@@ -220,13 +392,21 @@ long nameMaxIn(const std::string& directory) {
   return most > 0 ? most : NAME_MAX;
 }
 
-// A hidden name beside `destination` that tells whose temporary it is; never longer than the
-// directory allows, whatever the length of the name it stands for.
+constexpr std::string_view kTemporaryMark = ".rivlet-";
+constexpr std::size_t kTemporarySuffix = 6;
+
+// A hidden name beside `destination` that tells whose temporary it is and which process
+// writes it: ".NAME.rivlet-PID-XXXXXX", never longer than the directory allows, whatever the
+// length of the name it stands for (NAME is then cut).
 std::string temporaryNameFor(const std::string& destination, unsigned attempt) {
   const std::string directory = parentOf(destination);
   const std::string base = baseOf(destination);
-  constexpr std::size_t kSuffix = 6;
-  const auto room = static_cast<std::size_t>(nameMaxIn(directory)) - kSuffix - 2;
+  std::string tail(kTemporaryMark);
+  tail += std::to_string(::getpid());
+  tail += '-';
+  const auto most = static_cast<std::size_t>(nameMaxIn(directory));
+  const std::size_t fixed = 1 + tail.size() + kTemporarySuffix;
+  const std::size_t room = most > fixed ? most - fixed : 0;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   std::uint64_t mix = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
@@ -237,12 +417,72 @@ std::string temporaryNameFor(const std::string& destination, unsigned attempt) {
   std::string name = destination.find('/') == std::string::npos ? "" : directory + "/";
   name += '.';
   name += base.substr(0, room);
-  name += '.';
-  for (std::size_t i = 0; i < kSuffix; ++i) {
+  name += tail;
+  for (std::size_t i = 0; i < kTemporarySuffix; ++i) {
     mix = mix * 6364136223846793005ull + 1442695040888963407ull;
     name += kLetters[(mix >> 33) % kLetters.size()];
   }
   return name;
+}
+
+// The process that wrote `entry`, when it is a temporary of a file named `base` in a folder
+// whose names hold at most `most` bytes; 0 when it is none.
+long writerOf(std::string_view entry, std::string_view base, std::size_t most) {
+  if (entry.size() < 1 + kTemporaryMark.size() + 2 + kTemporarySuffix || entry[0] != '.') return 0;
+  const std::string_view suffix = entry.substr(entry.size() - kTemporarySuffix);
+  if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+      })) {
+    return 0;
+  }
+  std::string_view rest = entry.substr(0, entry.size() - kTemporarySuffix);
+  if (rest.back() != '-') return 0;
+  rest.remove_suffix(1);
+  std::size_t digits = 0;
+  while (digits < rest.size() && digits < 10 && rest[rest.size() - 1 - digits] >= '0' &&
+         rest[rest.size() - 1 - digits] <= '9') {
+    ++digits;
+  }
+  if (digits == 0) return 0;
+  const long pid = std::strtol(std::string(rest.substr(rest.size() - digits)).c_str(), nullptr, 10);
+  rest.remove_suffix(digits);
+  if (!rest.ends_with(kTemporaryMark)) return 0;
+  rest.remove_suffix(kTemporaryMark.size());
+  const std::string_view head = rest.substr(1);
+  // A name cut to the folder's limit stands for every name that begins with what is left.
+  const bool ours = head == base || (entry.size() == most && base.starts_with(head));
+  return ours && pid > 0 ? pid : 0;
+}
+
+// Removes what runs that were killed left of their temporaries for `destination`: files of
+// its temporary names whose process is gone. A run still going keeps its own, and so does
+// every other program's file.
+void removeLeftovers(const std::string& destination) {
+  const std::string directory = parentOf(destination);
+  const std::string base = baseOf(destination);
+  const auto most = static_cast<std::size_t>(nameMaxIn(directory));
+  DIR* folder = ::opendir(directory.c_str());
+  if (folder == nullptr) return;
+  const std::string prefix = destination.find('/') == std::string::npos ? "" : directory + "/";
+  while (const dirent* item = ::readdir(folder)) {
+    const std::string_view entry = item->d_name;
+    const long pid = writerOf(entry, base, most);
+    if (pid == 0) continue;
+    const std::string path = prefix + std::string(entry);
+    // A number of this process is a process before it that had the same number.
+    const bool gone = pid == ::getpid() ? !isOwnTemporary(path)
+                                        : ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    struct stat info {};
+    if (gone && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(folder);
+}
+
+// What a new file's permission bits are: all that the umask lets a text file have.
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 // Collapses ".", ".." and repeated slashes of an absolute path without touching the disk.
@@ -295,23 +535,14 @@ int openFaultCode(int error, const std::string& name) {
     case EISDIR:
     case ETXTBSY:
     case EBUSY:
-    case EWOULDBLOCK:
       return fault_code::kPermissionDenied;
     case ENXIO:
     case ENODEV:
-#ifdef ENOMEDIUM
-    case ENOMEDIUM:
-#endif
       return fault_code::kDeviceUnavailable;
-    case EIO:
-    case ENOSPC:
-    case EDQUOT:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL:
-      return fault_code::kAccessError;
     default:
-      return fault_code::kFileNotFound;
+      // Out of descriptors or memory, an I/O error, a code not known here: the file may well
+      // exist, so it is never taken as missing.
+      return fault_code::kAccessError;
   }
 }
 
@@ -320,7 +551,7 @@ std::unique_ptr<InputStream> PosixFileSystem::openRead(const std::string& name,
   const bool regularOnly = kinds == ReadableKinds::kRegularOnly;
   // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
   const int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0);
-  const int fd = untilNotInterrupted([&] { return ::open(name.c_str(), flags); });
+  const int fd = openName(faults_, name, flags);
   if (fd < 0) throw Fault(openFaultCode(errno, name));
   struct stat info {};
   const bool known = ::fstat(fd, &info) == 0;
@@ -336,13 +567,12 @@ namespace {
 
 // A device, a pipe or a name that cannot be a new regular file: opened where it is; the
 // system's refusal gives the fault. Anything but a device or a pipe is emptied when written.
-std::unique_ptr<OutputStream> openInPlace(const std::string& name) {
-  const int fd = untilNotInterrupted(
-      [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666); });
+std::unique_ptr<OutputStream> openInPlace(SystemCallFaults* faults, const std::string& name) {
+  const int fd = openName(faults, name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) throw Fault(openFaultCode(errno, name));
   struct stat info {};
   const bool special = ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode);
-  return std::make_unique<FdOutput>(fd, !special);
+  return std::make_unique<FdOutput>(faults, fd, !special);
 }
 
 bool mayNotReplace(const std::string& file, const struct stat& info) {
@@ -369,23 +599,24 @@ std::string linkedFile(const std::string& name) {
 std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name) {
   struct stat old {};
   const bool exists = !name.empty() && ::stat(name.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) return openInPlace(name);
+  if (exists && !S_ISREG(old.st_mode)) return openInPlace(faults_, name);
   std::string destination = name;
   if (exists) {
     destination = linkedFile(name);
     // The old file must be one the run may write: renaming over it would need no more than
     // the folder's permission.
-    const int probe = ::open(destination.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int probe =
+        openName(faults_, destination, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (probe < 0) throw Fault(openFaultCode(errno, name));
     ::close(probe);
     // A file the user may write but not replace is written where it is, as before outputs
     // were replaced: in a sticky folder (/tmp) only the owner of the file or of the folder
     // may rename over it.
-    if (mayNotReplace(destination, old)) return openInPlace(name);
+    if (mayNotReplace(destination, old)) return openInPlace(faults_, name);
   } else {
     struct stat link {};
     if (name.empty() || ::lstat(name.c_str(), &link) == 0 || errno != ENOENT) {
-      return openInPlace(name);
+      return openInPlace(faults_, name);
     }
     // The temporary's name is short; the rename at the end must not be the first to find
     // that the real one is too long.
@@ -394,26 +625,53 @@ std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name
       throw Fault(fault_code::kAccessError);
     }
   }
+  removeLeftovers(destination);
   for (unsigned attempt = 0;; ++attempt) {
     std::string temporary = temporaryNameFor(destination, attempt);
     const TerminationHeld held;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Readable by nobody else while written: the final bits come at the rename.
+    const int fd = openName(faults_, temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-      if ((errno == EEXIST || errno == EINTR) && attempt < 100) continue;
+      if (errno == EEXIST && attempt < 100) continue;
       // A folder that takes no new file: an old file the user may write is written in place.
-      if (exists && (errno == EACCES || errno == EPERM)) return openInPlace(name);
+      if (exists && (errno == EACCES || errno == EPERM)) return openInPlace(faults_, name);
       throw Fault(openFaultCode(errno, name));
     }
+    mode_t finalMode = newFileMode();
     if (exists) {
       // The replacement keeps the old file's owner where the system lets it, and its
       // permission bits.
       if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
         [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
       }
-      ::fchmod(fd, old.st_mode & 0777);
+      finalMode = old.st_mode & 0777;
     }
-    return std::make_unique<ReplacingOutput>(fd, std::move(temporary), std::move(destination));
+    return std::make_unique<ReplacingOutput>(faults_, fd, std::move(temporary),
+                                             std::move(destination), exists, finalMode);
   }
+}
+
+void PosixFileSystem::closeTogether(std::span<OutputStream* const> outputs) {
+  std::vector<ReplacingOutput*> replacing;
+  std::vector<std::string> folders;
+  for (OutputStream* output : outputs) {
+    if (auto* file = dynamic_cast<ReplacingOutput*>(output)) {
+      file->finish();
+      replacing.push_back(file);
+      folders.push_back(file->folder());
+    } else {
+      output->close();
+    }
+  }
+  if (replacing.empty()) return;
+  const FolderLocks locks(faults_, folders);
+  const TerminationHeld held;
+  for (std::size_t i = 0; i < replacing.size(); ++i) {
+    if (replacing[i]->place()) continue;
+    for (std::size_t j = i; j-- > 0;) replacing[j]->undo();
+    throw Fault(fault_code::kAccessError);
+  }
+  for (ReplacingOutput* file : replacing) file->settle();
 }
 
 std::optional<FileIdentity> PosixFileSystem::identify(const std::string& name) {
@@ -463,9 +721,11 @@ bool PosixFileSystem::foldsCase(const std::string& directory) {
     const std::string lower = directory + "/" + withCase(base, lowerCase);
     const std::string upper = directory + "/" + withCase(base, upperCase);
     const TerminationHeld held;
-    const int fd = ::open(lower.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = openName(faults_, lower, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-      if (errno == EEXIST || errno == EINTR) continue;
+      // A folder that cannot be asked is taken to keep case apart; opening in it then fails
+      // with its own fault.
+      if (errno == EEXIST) continue;
       return false;
     }
     const int slot = rememberTemporary(lower);
@@ -550,7 +810,7 @@ void removeTemporariesOnTermination() {
     action = {};
     action.sa_handler = removeTemporariesAndEnd;
     sigemptyset(&action.sa_mask);
-    for (const int other : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, other);
+    for (const int other : kTerminationSignals) sigaddset(&action.sa_mask, other);
     ::sigaction(signal, &action, nullptr);
   }
 }

@@ -125,15 +125,9 @@ struct TextFiles::OpenFile {
 TextFiles::TextFiles(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
 
 TextFiles::~TextFiles() {
-  // Files are closed by the run's common end; whatever is left here is closed quietly.
-  for (auto& file : files_) {
-    if (!file || !file->forWriting) continue;
-    try {
-      file->flushPending();
-      file->output->close();
-    } catch (const Fault&) {
-    }
-  }
+  // Files are closed by the run's common end; whatever is left here belongs to a run that
+  // did not get there.
+  abandonAll();
 }
 
 bool TextFiles::isOpen(int number) const {
@@ -206,6 +200,12 @@ std::string_view TextFiles::peekStart(int number, std::size_t size) {
     file.filled += read;
   }
   return {file.buffer.data(), std::min(file.filled, size)};
+}
+
+bool TextFiles::skipStart(int number, std::string_view prefix) {
+  if (!peekStart(number, prefix.size()).starts_with(prefix)) return false;
+  readable(number).position = prefix.size();
+  return true;
 }
 
 void TextFiles::readLine(int number, std::string& line) {
@@ -367,6 +367,37 @@ void TextFiles::discardFile(int number) {
 
 void TextFiles::closeAll() {
   for (int number = 1; number <= kHighestNumber; ++number) closeFile(number);
+}
+
+void TextFiles::closeTogether(std::initializer_list<int> numbers) {
+  std::vector<OutputStream*> outputs;
+  for (const int number : numbers) {
+    if (!isOpen(number) || !files_[number]->forWriting) continue;
+    OpenFile& file = *files_[number];
+    // Written out first: a full disk keeps every file from its place.
+    if (file.failed) throw Fault(fault_code::kAccessError);
+    file.flushPending();
+    outputs.push_back(file.output.get());
+  }
+  fileSystem_.closeTogether(outputs);
+  for (const int number : numbers) {
+    if (isOpen(number) && files_[number]->forWriting) files_[number].reset();
+  }
+}
+
+void TextFiles::abandonAll() {
+  for (auto& file : files_) {
+    if (!file) continue;
+    const std::unique_ptr<OpenFile> closing = std::move(file);
+    if (!closing->forWriting) continue;
+    if (!closing->failed) {
+      try {
+        closing->flushPending();
+      } catch (const Fault&) {
+      }
+    }
+    closing->output->abandon();
+  }
 }
 
 }  // namespace rivlet

@@ -51,6 +51,9 @@ class TextFiles {
   /// `size` of them (at most `kReadChunk`), fewer only when the file holds fewer. Lines are
   /// then read from its first byte, as without the look.
   std::string_view peekStart(int number, std::size_t size);
+  /// Before any line is read: when the file begins with `prefix`, its lines are read from
+  /// the byte after it. True when it did.
+  bool skipStart(int number, std::string_view prefix);
   /// True when no line is left to read.
   bool atEnd(int number);
   /// What the read buffer of a file open for reading holds of its input; the lines read (but
@@ -83,6 +86,14 @@ class TextFiles {
   /// Closes every open file. On a failure the fault is raised at once and the files after it
   /// stay open, so that a second failure is not lost either: call again until it returns.
   void closeAll();
+  /// Closes the files open for writing among `numbers`, writing out what is buffered, and
+  /// puts them in place as one step (numbers not open are passed over). On a fault every one
+  /// of them stays open for `abandonAll`.
+  void closeTogether(std::initializer_list<int> numbers);
+  /// Closes every open file of a run that failed: what is buffered is written where it can
+  /// be, without a fault; a file written to keeps its old bytes where one stood, and a new
+  /// name gets what was written (see `OutputStream::abandon`). Never fails.
+  void abandonAll();
 
   bool isOpen(int number) const;
 

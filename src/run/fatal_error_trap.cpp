@@ -10,10 +10,12 @@
 namespace rivlet {
 
 bool FatalErrorTrap::resumes(const Fault& fault) {
-  if (fault.code() != fault_code::kFileNotFound || run_.checkpoint == checkpoints::kSourceOpen) {
-    return false;
-  }
-  if (run_.checkpoint == checkpoints::kTableCheck) {
+  const bool tableCheck = run_.checkpoint == checkpoints::kTableCheck;
+  // Beside the program the table's folder is there; a name through a file is no table either.
+  const bool missing = fault.code() == fault_code::kFileNotFound ||
+                       (tableCheck && fault.code() == fault_code::kPathNotFound);
+  if (!missing || run_.checkpoint == checkpoints::kSourceOpen) return false;
+  if (tableCheck) {
     run_.console.printLine(kTableWarning1);
     run_.console.printLine(kTableWarning2);
     run_.console.consoleEndLine();
@@ -42,7 +44,7 @@ RunEnd FatalErrorTrap::handle(const Fault& fault) {
 RunEnd FatalErrorTrap::handle(const LineRejection& rejection) {
   Console& console = run_.console;
   console.consoleEndLine();
-  console.printLine(rejection.line());
+  console.printFileLine(rejection.line());
   console.consoleWrite(kDirectStatement);
   console.consoleWrite(run_.names.source);
   console.printLine(kNonBasic);

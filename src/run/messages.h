@@ -70,6 +70,8 @@ inline constexpr std::string_view kReportIsTarget = "Report and target are the s
 inline constexpr std::string_view kTargetIsTable = "Target would overwrite the address table: ";
 inline constexpr std::string_view kReportIsTable = "Report would overwrite the address table: ";
 inline constexpr std::string_view kLineTooLong = "Line too long in ";
+inline constexpr std::string_view kTableIsUtf16 =
+    "NEC100.DAT is UTF-16 text: save it as plain text.";
 
 inline constexpr std::string_view kReportTitleMiddle = " - Conversion of ";
 inline constexpr std::string_view kReportTitleTo = " to ";

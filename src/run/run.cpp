@@ -6,6 +6,7 @@
 #include "analysis/line_intake.h"
 #include "analysis/tokenized_program.h"
 #include "primitives/command_tail.h"
+#include "primitives/same_file.h"
 #include "run/checkpoints.h"
 #include "run/messages.h"
 #include "run/report.h"
@@ -39,13 +40,12 @@ void openResumable(ConversionRun& run, Open open) {
   throw ConversionAbort();
 }
 
-// Two names of which neither exists yet: the same path, or, in a folder that ignores case, the
-// same path but for letter case (a new target «B.rpt» is its own report «B.RPT» there, and the
-// report, renamed last, would take its place).
-bool sameNewFile(FileSystem& fs, const Text& one, const Text& other) {
+// Two names of which neither exists yet, in a folder that ignores case: the same path but for
+// letter case (a new target «B.rpt» is its own report «B.RPT» there, and the report, renamed
+// last, would take its place).
+bool sameNewFileButCase(FileSystem& fs, const Text& one, const Text& other) {
   const std::string a = fs.absolutePath(one);
   const std::string b = fs.absolutePath(other);
-  if (a == b) return true;
   if (a.size() != b.size() || !std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
         return upperCase(x) == upperCase(y);
       })) {
@@ -59,31 +59,21 @@ bool sameNewFile(FileSystem& fs, const Text& one, const Text& other) {
 // before anything is created or emptied.
 void refuseOverlappingFiles(ConversionRun& run) {
   FileSystem& fs = run.platform.fileSystem;
-  const auto source = fs.identify(run.names.source);
-  const auto target = fs.identify(run.names.target);
-  const auto report = fs.identify(run.names.report);
-  if (source && target && *source == *target) refuse(run, kTargetIsSource, run.names.target);
-  if (source && report && *source == *report) refuse(run, kReportIsSource, run.names.report);
-  const bool sameReport =
-      target ? (report && *report == *target) : sameNewFile(fs, run.names.report, run.names.target);
+  if (sameFile(fs, run.names.source, run.names.target)) refuse(run, kTargetIsSource, run.names.target);
+  if (sameFile(fs, run.names.source, run.names.report)) refuse(run, kReportIsSource, run.names.report);
+  const bool sameReport = sameFile(fs, run.names.report, run.names.target) ||
+                          (!fs.identify(run.names.target) &&
+                           sameNewFileButCase(fs, run.names.report, run.names.target));
   if (sameReport) refuse(run, kReportIsTarget, run.names.report);
 }
 
-// The table is the user's own data and never an output: the same file by any path or link,
-// or, while either is missing, the same place by name, so that the table's own name is
-// refused even while the table is missing.
-bool namesTheTable(ConversionRun& run, const Text& name) {
+// The table is the user's own data and never an output, also while it is missing: then its
+// own name, by any linked folder, is refused.
+void refuseOutputsOnTheTable(ConversionRun& run) {
   FileSystem& fs = run.platform.fileSystem;
   const std::string& table = run.platform.tableName;
-  const auto file = fs.identify(name);
-  const auto tableFile = fs.identify(table);
-  if (file && tableFile) return *file == *tableFile;
-  return fs.lexicalPath(name) == fs.lexicalPath(table);
-}
-
-void refuseOutputsOnTheTable(ConversionRun& run) {
-  if (namesTheTable(run, run.names.target)) refuse(run, kTargetIsTable, run.names.target);
-  if (namesTheTable(run, run.names.report)) refuse(run, kReportIsTable, run.names.report);
+  if (sameFile(fs, run.names.target, table)) refuse(run, kTargetIsTable, run.names.target);
+  if (sameFile(fs, run.names.report, table)) refuse(run, kReportIsTable, run.names.report);
 }
 
 // Opening would create a file through a link that leads nowhere, or find a folder, or an empty
@@ -215,6 +205,12 @@ RunEnd runSteps(ConversionRun& run) {
   openResumable(run, [&] {
     run.files.openForReading(run.platform.tableName, kTableCheckFileNumber,
                              ReadableKinds::kRegularOnly);
+    // Saved by an editor as UTF-16, every line would read as pairs of 0 and 0, silently.
+    const std::string_view start = run.files.peekStart(kTableCheckFileNumber, 2);
+    if (start == "\xFF\xFE" || start == "\xFE\xFF") {
+      run.console.printLine(kTableIsUtf16);
+      throw ConversionAbort();
+    }
     run.files.closeFile(kTableCheckFileNumber);
   });
 
@@ -267,17 +263,18 @@ RunEnd runSteps(ConversionRun& run) {
   return RunEnd::kCompleted;
 }
 
-// Closes every file, reporting each failure to close with the fatal-error message, then
-// shows the closing prompt and waits for Enter where someone can press it.
+// A run that reached "=done=" puts its target and report in place together, a failure to do so
+// shown with the fatal-error message; any other run leaves the old files as they were. Then
+// the closing prompt, where someone can press Enter.
 RunEnd commonEnd(ConversionRun& run, RunEnd end) {
-  for (;;) {
+  if (end == RunEnd::kCompleted) {
     try {
-      run.files.closeAll();
-      break;
+      run.files.closeTogether({kTargetFileNumber, kReportFileNumber});
     } catch (const Fault& fault) {
       end = run.trap.fatalMessage(fault.code());
     }
   }
+  run.files.abandonAll();
   closingPrompt(run);
   run.console.flush();
   return end;

@@ -76,13 +76,17 @@ bool AddressTable::loadAddressTable() {
     files_.openForReading(fileName_, kTableFileNumber, ReadableKinds::kRegularOnly);
   } catch (const Fault& fault) {
     // Gone since the start-up check: the run goes on without a table, and says nothing.
-    if (fault.code() != fault_code::kFileNotFound) throw;
+    if (fault.code() != fault_code::kFileNotFound && fault.code() != fault_code::kPathNotFound) {
+      throw;
+    }
     missing_ = true;
     return false;
   }
   clearIndex();
   lastRow_ = 0;
   try {
+    // Editors that save UTF-8 may put a byte-order mark first; it is no part of the first line.
+    files_.skipStart(kTableFileNumber, "\xEF\xBB\xBF");
     readAllLines();
   } catch (...) {
     files_.closeFile(kTableFileNumber);  // reading only: closing cannot fail
@@ -93,8 +97,17 @@ bool AddressTable::loadAddressTable() {
   return true;
 }
 
+void AddressTable::readLine() {
+  try {
+    files_.readLine(kTableFileNumber, line_);
+  } catch (const LineTooLong&) {
+    // No row holds such a line: as a table too long for its rows.
+    throw Fault(fault_code::kIndexOutOfRange);
+  }
+}
+
 void AddressTable::readAllLines() {
-  files_.readLine(kTableFileNumber, line_);  // a file without any line: fault 62
+  readLine();  // a file without any line: fault 62
   for (;;) {
     if (lastRow_ > kTableLastRowLimit) throw Fault(fault_code::kIndexOutOfRange);
     addLine(line_);
@@ -104,7 +117,7 @@ void AddressTable::readAllLines() {
       break;
     }
     ++lastRow_;
-    files_.readLine(kTableFileNumber, line_);
+    readLine();
   }
 }
 

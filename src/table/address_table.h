@@ -34,7 +34,8 @@ class AddressTable {
   /// found when none does or when that pair's NEC address is -1. No table, without looking
   /// (and without counting in `lookups`), once the table is known to be missing; a lookup that
   /// finds NEC100.DAT gone at the first load answers no table too and marks it missing. Faults
-  /// 6, 9 and 62 and any file fault other than a missing file travel on.
+  /// 6, 9 (also for a line longer than a text file lets one be) and 62 and any file fault other
+  /// than a missing file travel on.
   AddressAnswer lookupAddress(Number m100);
 
   /// How many lookups have reached the table, those that found it missing at the first load
@@ -53,6 +54,7 @@ class AddressTable {
  private:
   bool loadAddressTable();
   void readAllLines();
+  void readLine();
   void addLine(std::string_view line);
   static std::uint32_t keyOf(Number value);
 

@@ -132,6 +132,19 @@ TEST(TokenizedProgram, TellsAProgramFromOtherBytes) {
       {two + std::string(3, '\0'), std::nullopt, "a byte after the zero pointer"},
       {two + "\x1A", std::nullopt, "a byte after the last line"},
       {"10 PRINT X\r\n20 END\r\n", std::nullopt, "a text listing"},
+      // A text listing that ends in one 0 byte: its first four bytes look like a line's head.
+      {"10 PRINT@0,\"HI\"\r\n" + std::string(1, '\0'), std::nullopt, "a text listing and 0"},
+      {storedLine("A\rB"), std::nullopt, "a CR in code"},
+      {storedLine("A\nB"), std::nullopt, "an LF in code"},
+      {storedLine("\"A\"\n"), std::nullopt, "an LF after a closed string"},
+      {storedLine("\x83 1,2:\r"), std::nullopt, "a CR after the data items' colon"},
+      {storedLine("\"A\r\nB\""), Lines{"10 \"A\r\nB\""}, "CR LF in a string"},
+      {storedLine("\"A\n"), Lines{"10 \"A\n"}, "an LF in a string to the line end"},
+      {storedLine("\x8E\r\n"), Lines{"10 REM\r\n"}, "CR LF in a remark"},
+      {storedLine(":\x8E\xFF\n"), Lines{"10 '\n"}, "an LF in a stored apostrophe's remark"},
+      {storedLine("\x83 \"A:\r\":\n"), std::nullopt, "data items end at the unquoted colon"},
+      {storedLine("\x83 1\r,2"), Lines{"10 DATA 1\r,2"}, "a CR in data items"},
+      {storedLine("A\x1A"), Lines{"10 A\x1A"}, "1A in code"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.about));

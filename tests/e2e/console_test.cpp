@@ -51,6 +51,28 @@ TEST(ProgressDisplay, OnlyATerminalGetsTheLineNumbers) {
   }
 }
 
+// A refused line is shown as the file has it, but a terminal gets its control bytes in caret
+// notation: a downloaded listing cannot move the cursor or change the colours.
+TEST(RefusedLine, ReachesATerminalWithVisibleControlBytes) {
+  const std::string start = text::banner() + text::runStart("SOURCE.BA", "TARGET.BA", "TARGET.RPT");
+  const std::string tail = "Direct statement found in SOURCE.BA.  Probable NON-BASIC file!\n" +
+                           text::abortEnd();
+  for (const bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal ? "terminal" : "pipe");
+    const Sandbox sandbox;
+    sandbox.writeTable("100,200,routine\r\n");
+    sandbox.writeFile("SOURCE.BA", "10 CLS\r\nPRINT \x1B[2J\x1B]0;X\x07\x7F\r\n");
+    RunOptions options;
+    options.terminal = terminal;
+    const ProgramRun run = sandbox.run({"SOURCE.BA", "TARGET.BA"}, options);
+    expectSameBytes("the console",
+                    terminal ? start + "\r10\nPRINT ^[[2J^[]0;X^G^?\n" + tail
+                             : start + "\nPRINT \x1B[2J\x1B]0;X\x07\x7F\n" + tail,
+                    run.console);
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
 struct Ending {
   const char* name;
   std::vector<std::string> arguments;

@@ -102,6 +102,8 @@ class RunningProgram {
   bool waitForEnd(int timeoutMs);
   /// Sends `signal` to the child.
   void sendSignal(int signal);
+  /// The child's process number.
+  int pid() const { return pid_; }
   /// Writes to the child's standard input (RunOptions::inputPipe or terminalInput).
   void sendInput(std::string_view bytes);
   /// Closes the input, reads the output to its end and waits for the child; a child that has

@@ -188,6 +188,14 @@ TEST(FilesKeptWhole, TheTableIsNeverAnOutput) {
          return std::pair{std::vector{s.source(), s.table()},
                           console::refused(kTargetIsTable, s.table(), true)};
        }},
+      {"target reaches the missing table through a linked folder",
+       [](const Stage& s) {
+         fs::remove(s.table());
+         fs::create_directory_symlink(s.program.programDir(), s.in("here"));
+         const std::string name = s.in("here/NEC100.DAT");
+         return std::pair{std::vector{s.source(), name},
+                          console::refused(kTargetIsTable, name, true)};
+       }},
       {"target NEC100.DAT named in the program's folder",
        [](const Stage& s) {
          return std::pair{std::vector<std::string>{s.source(), "NEC100.DAT"},
@@ -292,24 +300,25 @@ TEST(FilesKeptWhole, TwoRunsOnOneTargetLeaveOneWholeConversion) {
   }
   const auto before = contentsOf(stage.inputs.path());
 
-  RunningProgram first(stage.program.programPath().string(),
-                       {stage.in("A.BA"), target});
-  RunningProgram second(stage.program.programPath().string(),
-                        {stage.in("B.BA"), target});
-  const ProgramRun runs[] = {first.finish(), second.finish()};
-  for (const ProgramRun& run : runs) {
-    EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.console.ends_with(console::doneEnd())) << testing::visible(run.console);
+  // The pair is put in place as one step: the report always belongs to the target beside it.
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    RunningProgram first(stage.program.programPath().string(), {stage.in("A.BA"), target});
+    RunningProgram second(stage.program.programPath().string(), {stage.in("B.BA"), target});
+    const ProgramRun runs[] = {first.finish(), second.finish()};
+    for (const ProgramRun& run : runs) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_TRUE(run.console.ends_with(console::doneEnd())) << testing::visible(run.console);
+    }
+    const std::string targetAfter = testing::readFileBytes(target);
+    const std::string reportAfter = testing::maskDateTime(testing::readFileBytes(report));
+    const bool isA = targetAfter == solo[stage.in("A.BA")].first;
+    const bool isB = targetAfter == solo[stage.in("B.BA")].first;
+    ASSERT_TRUE(isA || isB) << "the target is neither conversion (" << targetAfter.size()
+                            << " bytes)";
+    EXPECT_EQ(reportAfter, solo[stage.in(isA ? "A.BA" : "B.BA")].second)
+        << "the report is not the one of the target beside it";
   }
-  const std::string targetAfter = testing::readFileBytes(target);
-  const std::string reportAfter = testing::maskDateTime(testing::readFileBytes(report));
-  const bool isA = targetAfter == solo[stage.in("A.BA")].first;
-  const bool isB = targetAfter == solo[stage.in("B.BA")].first;
-  EXPECT_TRUE(isA || isB) << "the target is neither conversion (" << targetAfter.size()
-                          << " bytes)";
-  EXPECT_TRUE(reportAfter == solo[stage.in("A.BA")].second ||
-              reportAfter == solo[stage.in("B.BA")].second)
-      << "the report is neither run's";
   // Nothing else is left in the folder: no temporary of either run.
   auto after = contentsOf(stage.inputs.path());
   after["T.NEC"] = before.at("T.NEC");
@@ -468,13 +477,36 @@ TEST(FilesKeptWhole, AReportInAFolderThatIsNotWritableLeavesTheOldTarget) {
   expectSameContents(elsewhereBefore, contentsOf(elsewhere.path()));
 }
 
+// The temporaries a run writes: private until renamed, and named for their file and process.
+std::vector<std::string> temporariesIn(const fs::path& folder, const std::string& pid) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& item : fs::directory_iterator(folder)) {
+    const std::string name = item.path().filename().string();
+    for (const std::string file : {"T.BA", "T.RPT"}) {
+      const std::string head = "." + file + ".rivlet-" + pid + "-";
+      if (name.starts_with(head) && name.size() == head.size() + 6) {
+        names.push_back(name);
+        EXPECT_EQ(fs::status(item.path()).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << name;
+      }
+    }
+  }
+  return names;
+}
+
 // A run killed while it converts a large listing removes its temporaries, and the old target
-// and report are as they were. The source is a pipe, so the kill lands in the middle for sure.
+// and report are as they were; SIGKILL leaves them, and the next run on that target removes
+// them but nothing of a run still going or of another program. The source is a pipe, so the
+// kill lands in the middle for sure.
 TEST(FilesKeptWhole, AKilledRunLeavesTheOldFiles) {
   const std::string listing =
       busyListing(2000, "PRINT@0,\"" + std::string(1000, 'A') + "\":POKE 61000,1");
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                           SIGVTALRM, SIGPROF, SIGXCPU, SIGKILL}) {
     SCOPED_TRACE(::strsignal(signal));
+    // The program keeps a signal ignored that it was started with ignored.
+    const auto previous = signal == SIGKILL ? SIG_DFL : std::signal(signal, SIG_DFL);
     const Stage stage;
     stage.write("T.BA", kOldTarget);
     stage.write("T.RPT", kOldReport);
@@ -503,10 +535,213 @@ TEST(FilesKeptWhole, AKilledRunLeavesTheOldFiles) {
       if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(writing) << "no part of the new target was written before the kill";
+    const std::string pid = std::to_string(program.pid());
+    EXPECT_EQ(temporariesIn(stage.inputs.path(), pid).size(), 2u);
     program.sendSignal(signal);
     const ProgramRun run = program.finish();
     ::close(writer);
+    if (signal != SIGKILL) std::signal(signal, previous);
     EXPECT_EQ(run.status, 128 + signal);
+    if (signal != SIGKILL) {
+      expectSameContents(before, contentsOf(stage.inputs.path()));
+      continue;
+    }
+    EXPECT_EQ(temporariesIn(stage.inputs.path(), pid).size(), 2u);
+    const std::string live = ".T.BA.rivlet-" + std::to_string(::getpid()) + "-abcdef";
+    stage.write(live, "a run still going");
+    stage.write(".T.BA.rivlet-" + pid + "-abc", "another program's");
+    stage.write(".T.BA.other-" + pid + "-abcdef", "another program's");
+    stage.write(".X.BA.rivlet-" + pid + "-abcdef", "another file's");
+    auto kept = contentsOf(stage.inputs.path());
+    for (const std::string& name : temporariesIn(stage.inputs.path(), pid)) kept.erase(name);
+    fs::remove(stage.source());
+    stage.write("SOURCE.BA", kSource);
+    kept["SOURCE.BA"] = kSource;
+    ASSERT_EQ(stage.program.run({stage.source(), stage.in("T.BA")}).status, 0);
+    auto after = contentsOf(stage.inputs.path());
+    EXPECT_NE(after["T.BA"], kOldTarget);
+    kept["T.BA"] = after["T.BA"];
+    kept["T.RPT"] = after["T.RPT"];
+    expectSameContents(kept, after);
+  }
+}
+
+}  // namespace
+}  // namespace rivlet::e2e
+
+namespace rivlet::e2e {
+namespace {
+
+// How a failed run ends on the console (its output a pipe), after the "Creating:" line.
+std::string directStatementEnd(std::string_view source) {
+  return "\nPRINT X\nDirect statement found in " + std::string(source) +
+         ".  Probable NON-BASIC file!\n" + text::abortEnd();
+}
+
+struct FailedRun {
+  const char* name;
+  std::string listing;
+  std::vector<std::pair<int, std::uint64_t>> limits;
+  std::function<std::string(const Stage&)> consoleEnd;
+  int status;
+  // What a name where no file stood holds afterwards; none: nothing is created.
+  std::optional<std::string> newTarget;
+};
+
+// The descriptor limit at which a run of the plain source has the source and the target
+// open but none left for the report: the descriptors a child starts with are the harness's.
+std::optional<std::uint64_t> limitWithoutRoomForTheReport() {
+  for (std::uint64_t limit = 4; limit < 32; ++limit) {
+    const Stage stage;
+    const ProgramRun run = stage.program.run({stage.source(), stage.in("T.BA")},
+                                             {.limits = {{RLIMIT_NOFILE, limit}}});
+    if (run.console.ends_with(text::fatalEnd(60, 75))) return limit;
+  }
+  return std::nullopt;
+}
+
+std::vector<FailedRun> failedRuns(std::uint64_t noRoomForTheReport) {
+  const std::string big = busyListing(60000, "PRINT \"A LINE THAT MEETS THE LIMIT SOON\"");
+  return {
+      {"no descriptor for the target", kSource, {{RLIMIT_NOFILE, noRoomForTheReport - 1}},
+       [](const Stage& s) {
+         return std::string(kInvalid) + s.in("T.BA") + "\n" + text::abortEnd();
+       },
+       1, std::nullopt},
+      {"a direct statement", "10 CLS\r\nPRINT X\r\n", {},
+       [](const Stage& s) { return directStatementEnd(s.source()); }, 1, "10 CLS\r\n"},
+      {"a size limit", big, {{RLIMIT_FSIZE, 1 << 20}},
+       [](const Stage&) { return text::fatalEnd(85, 75); }, 2, std::nullopt},
+      {"no descriptor for the report", kSource, {{RLIMIT_NOFILE, noRoomForTheReport}},
+       [](const Stage&) { return text::fatalEnd(60, 75); }, 2, std::nullopt},
+      // The table's load finds none left: never taken as a missing table.
+      {"no descriptor for the table", "10 CLS\r\n20 POKE 61000,1\r\n",
+       {{RLIMIT_NOFILE, noRoomForTheReport + 1}},
+       [](const Stage&) { return text::fatalEnd(200, 75); }, 2, "10 CLS\r\n"},
+  };
+}
+
+// A run that does not reach "=done=" replaces nothing: an old target and report keep their
+// bytes, a name where no file stood keeps what was written, and no temporary is left.
+TEST(FilesKeptWhole, ARunThatFailsReplacesNoOldFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's runtime needs descriptors of its own";
+#endif
+  ASSERT_EQ(std::signal(SIGXFSZ, SIG_DFL), SIG_DFL);
+  const auto noRoom = limitWithoutRoomForTheReport();
+  ASSERT_TRUE(noRoom) << "no descriptor limit ends the run at the report's opening";
+  for (const FailedRun& row : failedRuns(*noRoom)) {
+    for (const bool oldFiles : {true, false}) {
+      SCOPED_TRACE(std::string(row.name) + (oldFiles ? ", old files" : ", new names"));
+      const Stage stage;
+      stage.write("SOURCE.BA", row.listing);
+      if (oldFiles) {
+        stage.write("T.BA", kOldTarget);
+        stage.write("T.RPT", kOldReport);
+      }
+      const std::uint64_t tableHash = hashOf(testing::readFileBytes(stage.table()));
+      auto before = contentsOf(stage.inputs.path());
+      const ProgramRun run = stage.program.run({stage.source(), stage.in("T.BA")},
+                                               {.limits = row.limits});
+      EXPECT_EQ(run.status, row.status);
+      EXPECT_TRUE(run.console.ends_with(row.consoleEnd(stage))) << testing::visible(run.console);
+      EXPECT_EQ(hashOf(testing::readFileBytes(stage.table())), tableHash);
+      auto after = contentsOf(stage.inputs.path());
+      if (!oldFiles && after.contains("T.BA")) {
+        if (row.newTarget) expectSameBytes("the new target", *row.newTarget, after["T.BA"]);
+        before["T.BA"] = after["T.BA"];
+        if (after.contains("T.RPT")) before["T.RPT"] = after["T.RPT"];
+      } else if (!oldFiles) {
+        EXPECT_FALSE(row.newTarget) << "no partial target";
+      }
+      expectSameContents(before, after);
+    }
+  }
+}
+
+// The system's failures, injected into the real program's calls where strace can trace it: an
+// interrupted open is made again; any other failure ends the run with the old files kept.
+std::optional<std::string> strace() {
+#if defined(__SANITIZE_ADDRESS__)
+  return std::nullopt;  // the sanitizer's runtime does not run under ptrace
+#endif
+  for (const char* path : {"/usr/bin/strace", "/bin/strace"}) {
+    if (!fs::exists(path)) continue;
+    if (runProgram(path, {"-o", "/dev/null", "/bin/true"}).status == 0) return path;
+  }
+  return std::nullopt;
+}
+
+TEST(FilesKeptWhole, AnInterruptedOpenIsMadeAgain) {
+  const auto tracer = strace();
+  if (!tracer) GTEST_SKIP() << "no strace that can trace the program here";
+  const Stage stage;
+  stage.write("SOURCE.BA", "10 POKE 61000,1\r\n20 A$=MID$(B$,1)\r\n");
+  const ProgramRun clean = stage.program.run({stage.source(), stage.in("T.BA")});
+  ASSERT_EQ(clean.status, 0);
+  const auto cleanFiles = contentsOf(stage.inputs.path());
+  // Every open of the run, the loader's included, one at a time.
+  for (int when = 1; when <= 30; ++when) {
+    SCOPED_TRACE("open " + std::to_string(when));
+    fs::remove(stage.in("T.BA"));
+    fs::remove(stage.in("T.RPT"));
+    const ProgramRun run = runProgram(
+        *tracer,
+        {"-f", "-o", "/dev/null", "-e", "inject=open,openat:error=EINTR:when=" +
+         std::to_string(when), stage.program.programPath().string(), stage.source(),
+         stage.in("T.BA")},
+        {.workingDirectory = stage.inputs.path().string()});
+    EXPECT_EQ(run.status, 0);
+    expectSameBytes("the console", clean.console, run.console);
+    auto files = contentsOf(stage.inputs.path());
+    files["T.RPT"] = testing::maskDateTime(files["T.RPT"]);
+    auto expected = cleanFiles;
+    expected["T.RPT"] = testing::maskDateTime(expected["T.RPT"]);
+    expectSameContents(expected, files);
+  }
+}
+
+TEST(FilesKeptWhole, InjectedFailuresEndTheRunAndKeepTheOldFiles) {
+  const auto tracer = strace();
+  if (!tracer) GTEST_SKIP() << "no strace that can trace the program here";
+  struct Row {
+    const char* name;
+    std::vector<std::string> injection;  // strace's arguments; the table's path is "TABLE"
+    std::string consoleEnd;
+  };
+  const Row rows[] = {
+      {"EMFILE at the start-up check",
+       {"-P", "TABLE", "-e", "inject=open,openat:error=EMFILE:when=1"},
+       text::banner() + text::fatalEnd(15, 75)},
+      {"ENFILE at the first lookup",
+       {"-P", "TABLE", "-e", "inject=open,openat:error=ENFILE:when=2"}, text::fatalEnd(200, 75)},
+      {"EIO at the rename of the target",
+       {"-e", "inject=rename,renameat,renameat2:error=EIO:when=1"},
+       text::done() + text::fatalEnd(200, 75)},
+      {"EIO at the rename of the report",
+       {"-e", "inject=rename,renameat,renameat2:error=EIO:when=2"},
+       text::done() + text::fatalEnd(200, 75)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Stage stage;
+    stage.write("SOURCE.BA", "10 CLS\r\n20 POKE 61000,1\r\n");
+    stage.write("T.BA", kOldTarget);
+    stage.write("T.RPT", kOldReport);
+    const std::uint64_t tableHash = hashOf(testing::readFileBytes(stage.table()));
+    const auto before = contentsOf(stage.inputs.path());
+    std::vector<std::string> arguments = {"-f", "-o", "/dev/null"};
+    for (const std::string& part : row.injection) {
+      arguments.push_back(part == "TABLE" ? stage.table() : part);
+    }
+    for (const std::string& part :
+         {stage.program.programPath().string(), stage.source(), stage.in("T.BA")}) {
+      arguments.push_back(part);
+    }
+    const ProgramRun run = runProgram(*tracer, arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.console.ends_with(row.consoleEnd)) << testing::visible(run.console);
+    EXPECT_EQ(hashOf(testing::readFileBytes(stage.table())), tableHash);
     expectSameContents(before, contentsOf(stage.inputs.path()));
   }
 }

@@ -17,6 +17,7 @@ const std::string kTable = "; table\r\n61000,62500,x\r\n100,200,y\r\n";
 
 std::string input(int line, bool onDisk, std::uint16_t faults, std::uint16_t capacity,
                   const std::string& listing) {
+  // On disk the two bytes of the capacity are the injected failure.
   std::string bytes;
   bytes += static_cast<char>(line | (onDisk ? 0x80 : 0));
   bytes += static_cast<char>(faults & 0xff);
@@ -57,6 +58,23 @@ TEST(RunFuzzerReplay, EveryCommandLineWithFaultsInMemoryAndOnDisk) {
         for (const std::string* listing : {&small, &large}) {
           if (listing == &large && (mask & 0x7f00) != 0) continue;  // the start-up's faults
           const std::string bytes = input(line, onDisk, mask, capacity, *listing);
+          EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                           bytes.size()),
+                    0);
+        }
+      }
+    }
+  }
+  // On disk, one failing system call of each kind with each error, at each of the first calls:
+  // an interrupted one is made again, and no other leaves a replaced file or a temporary.
+  for (const int line : {4, 16, 20}) {
+    for (const std::uint16_t mask : {0x0001, 0x0021}) {
+      for (unsigned kind = 0; kind < 16; ++kind) {
+        for (unsigned skipped = 0; skipped < 6; ++skipped) {
+          SCOPED_TRACE(::testing::Message() << "line " << line << ", faults " << std::hex << mask
+                                            << ", injection " << kind << " after " << skipped);
+          const auto injection = static_cast<std::uint16_t>(0x80 | kind | skipped << 8);
+          const std::string bytes = input(line, true, mask, injection, small);
           EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                            bytes.size()),
                     0);

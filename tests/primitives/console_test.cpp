@@ -104,6 +104,17 @@ TEST(Console, ProgressDisplayOnlyOnATerminal) {
   EXPECT_EQ(visible(shown(calls, false)), visible("  "));
 }
 
+// A file's text cannot drive the terminal; a pipe or a log gets it as read.
+TEST(Console, FileTextOnATerminalShowsControlBytesInCaretNotation) {
+  const std::string text = std::string("A\x1B[31mB\tC\x7F\x01\x1F\0 \x80\xFF", 16);
+  const auto calls = [&](Console& c) {
+    c.printFileLine(text);
+    c.printFileLine("");
+  };
+  EXPECT_EQ(visible(shown(calls, true)), visible("A^[[31mB^IC^?^A^_^@ \x80\xFF\n\n"));
+  EXPECT_EQ(visible(shown(calls, false)), visible(text + "\n\n"));
+}
+
 TEST(Console, FlushHandsOverAllBytes) {
   for (const bool interactive : {false, true}) {
     SCOPED_TRACE(interactive ? "terminal" : "not a terminal");

@@ -137,6 +137,17 @@ TEST(OpenFaultCode, MapsSystemErrors) {
       {"EIO", EIO, "X", 75},
       {"ENAMETOOLONG", ENAMETOOLONG, "X", 75},
       {"ELOOP", ELOOP, "X", 75},
+      {"ETXTBSY", ETXTBSY, "X", 70},
+      {"EBUSY", EBUSY, "X", 70},
+      {"ENXIO", ENXIO, "X", 68},
+      {"ENODEV", ENODEV, "X", 68},
+      // Failures that say nothing of the file: never taken as a missing one.
+      {"EMFILE", EMFILE, "X", 75},
+      {"ENFILE", ENFILE, "X", 75},
+      {"ENOMEM", ENOMEM, "X", 75},
+      {"EAGAIN", EAGAIN, "X", 75},
+      {"EINTR", EINTR, "X", 75},
+      {"an unknown code", 4095, "X", 75},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -109,47 +109,50 @@ TEST(InMemoryRun, ANewTargetThatIsItsReportBeyondLetterCaseIsRefusedWhereCaseIsF
 }
 
 // A full disk under the target shows before the summary, as it would without the buffer.
+// The old target keeps its bytes; the report, which did not exist, keeps what was written.
 TEST(InMemoryRun, FullTargetEndsTheRunBeforeTheSummary) {
   MemoryFileSystem files;
   files.add("SOURCE.BA", "10 CLS\r\n20 MID$(B$,1,1)=A$\r\n");
   files.add("NEC100.DAT", kTable);
-  files.add("TARGET.BA").capacity = 5;
+  files.add("TARGET.BA", "OLD\r\n").capacity = 5;
   const auto outcome = runInMemory(files, {"SOURCE.BA", "TARGET.BA"});
   EXPECT_EQ(outcome.exitStatus, 2);
   EXPECT_EQ(outcome.console, kBanner + kStart + "\r10\r20" + fatal(85, 75) + kPrompt);
-  EXPECT_EQ(files.contents("TARGET.BA"), "10 CL");
+  EXPECT_EQ(files.contents("TARGET.BA"), "OLD\r\n");
   EXPECT_EQ(files.contents("TARGET.RPT"),
             kHeader +
                 "*** Lines to investigate:\r\n\r\n"
                 " Line 20  --  Occurrence(s) of MID$ (assignment: the NEC has only the function)\r\n");
 }
 
-TEST(InMemoryRun, EveryFileThatFailsToCloseIsReported) {
+// The pair is put in place as one: a failure to close shows once, and both old files stay.
+TEST(InMemoryRun, AFailingCloseIsReportedOnceAndKeepsBothOldFiles) {
   MemoryFileSystem files;
   files.add("SOURCE.BA", "10 CLS\r\n");
   files.add("NEC100.DAT", kTable);
-  files.add("TARGET.BA").failOnClose = true;
-  files.add("TARGET.RPT").failOnClose = true;
+  files.add("TARGET.BA", "OLD TARGET\r\n").failOnClose = true;
+  files.add("TARGET.RPT", "OLD REPORT\r\n").failOnClose = true;
   const auto outcome = runInMemory(files, {"SOURCE.BA", "TARGET.BA"});
   EXPECT_EQ(outcome.exitStatus, 2);
-  EXPECT_EQ(outcome.console,
-            kBanner + kStart + "\r10\r=done=\n" + fatal(85, 75) + fatal(85, 75) + kPrompt);
-  EXPECT_EQ(files.contents("TARGET.BA"), "10 CLS\r\n");
+  EXPECT_EQ(outcome.console, kBanner + kStart + "\r10\r=done=\n" + fatal(85, 75) + kPrompt);
+  EXPECT_EQ(files.contents("TARGET.BA"), "OLD TARGET\r\n");
+  EXPECT_EQ(files.contents("TARGET.RPT"), "OLD REPORT\r\n");
 }
 
-// A file that fails to close after an abort turns the end into a fatal error: the user is told
-// about both, and the status says the worse.
-TEST(InMemoryRun, FailingCloseAfterAnAbortEndsWithTheFatalStatus) {
+// An abort replaces nothing, so how the outputs would have closed does not matter to it.
+TEST(InMemoryRun, AnAbortKeepsTheOldTargetAndEndsAsAnAbort) {
   MemoryFileSystem files;
   files.add("SOURCE.BA", "10 CLS\r\nPRINT X\r\n");
   files.add("NEC100.DAT", kTable);
-  files.add("TARGET.BA").failOnClose = true;
+  files.add("TARGET.BA", "OLD TARGET\r\n").failOnClose = true;
   const auto outcome = runInMemory(files, {"SOURCE.BA", "TARGET.BA"});
-  EXPECT_EQ(outcome.exitStatus, 2);
+  EXPECT_EQ(outcome.exitStatus, 1);
   EXPECT_EQ(outcome.console, kBanner + kStart +
                                  "\r10\nPRINT X\nDirect statement found in SOURCE.BA.  Probable "
-                                 "NON-BASIC file!\n<conversion aborted>\n" +
-                                 fatal(85, 75) + kPrompt);
+                                 "NON-BASIC file!\n<conversion aborted>\n" + kPrompt);
+  EXPECT_EQ(files.contents("TARGET.BA"), "OLD TARGET\r\n");
+  // A report that did not exist keeps what was written before the abort.
+  EXPECT_EQ(files.contents("TARGET.RPT"), kHeader);
 }
 
 // The progress display needs a terminal on standard output, the closing prompt one on standard

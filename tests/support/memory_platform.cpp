@@ -56,6 +56,9 @@ class MemoryOutput final : public OutputStream {
       files_.remove(name_);
     }
   }
+  void abandon() override {
+    if (old_) file_.data = std::move(*old_);
+  }
 
  private:
   MemoryFileSystem& files_;

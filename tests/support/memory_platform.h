@@ -44,7 +44,8 @@ class MemoryFileSystem final : public FileSystem {
 
   std::unique_ptr<InputStream> openRead(const std::string& name, ReadableKinds kinds) override;
   /// Writes into the file at once; an output that is discarded gives the file its old bytes
-  /// back, or removes it when the opening created it.
+  /// back, or removes it when the opening created it; one that is abandoned gives the old
+  /// bytes back and keeps a new file.
   std::unique_ptr<OutputStream> openWrite(const std::string& name) override;
   std::optional<FileIdentity> identify(const std::string& name) override;
   std::string absolutePath(const std::string& name) override;

@@ -264,6 +264,64 @@ TEST(LookupAddress, FileWithoutAnyLineIsFault62) {
   }
 }
 
+// A byte-order mark is dropped before the lines are split; a UTF-16 one is the start-up's.
+TEST(LookupAddress, AUtf8MarkAtTheStartIsNoPartOfTheTable) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Row {
+    const char* name;
+    std::string file;
+    Number m100;
+    Number nec;  // -1: not found
+    int fault;
+  };
+  const Row rows[] = {
+      {"the first pair is read", mark + "100,200,x\r\n", 100, 200, 0},
+      {"a first comment stays a comment", mark + ";x,1\r\n100,200\r\n", 100, 200, 0},
+      {"the mark alone is an empty table", mark, 100, -1, 62},
+      {"the mark before the end mark", mark + "\x1A", 100, -1, 62},
+      {"only at the very start", "100,200\r\n" + mark + "5,6\r\n", 100, 200, 0},
+      {"a mark on a later line is text", "1,2\r\n" + mark + "5,6\r\n", 5, -1, 0},
+      {"a mark cut short is text", "\xEF\xBB" "100,200\r\n", 100, -1, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TableOver t(row.file);
+    EXPECT_EQ(t.faultOf(row.m100), row.fault);
+    if (row.fault == 0) {
+      EXPECT_EQ(t.necOf(row.m100), row.nec);
+    }
+  }
+}
+
+// A line no row can hold ends the load as a table too long does, in its place among the
+// lines: an overflow before it comes first.
+TEST(LookupAddress, ALineOverTheLongestIsFault9InLineOrder) {
+  const std::string longest(TextFiles::kLongestLine, ' ');
+  const std::string tooLong = longest + " ";
+  const std::string overflow = "&H11111111111111111,1\r\n";
+  struct Row {
+    const char* name;
+    std::string file;
+    int fault;
+  };
+  const Row rows[] = {
+      {"the longest line is read", "1,2\r\n" + longest + "\r\n", 0},
+      {"one byte more", "1,2\r\n" + tooLong + "\r\n", 9},
+      {"as the last line without a line end", "1,2\r\n" + tooLong, 9},
+      {"an overflow on an earlier line first", overflow + tooLong + "\r\n", 6},
+      {"after the end mark it is never read", "1,2\r\n\x1A" + tooLong, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TableOver t(row.file);
+    EXPECT_EQ(t.faultOf(1), row.fault);
+    EXPECT_EQ(t.table.lookups(), 1u);
+    if (row.fault == 0) {
+      EXPECT_EQ(t.necOf(1), 2);
+    }
+  }
+}
+
 TEST(LookupAddress, TooLongHexadecimalValueInAFieldIsFault6) {
   const std::string tooLong = "&H11111111111111111";  // seventeen significant digits
   struct Row {
