@@ -14,10 +14,16 @@ filler pairs that the listing never uses.
 
     make_listing.py --lines 1000000 --out L.BA
     make_listing.py --table NEC100.DAT --rows 100
+
+With --corpus FOLDER it writes a listing of real density instead: the numbered lines of the
+listings in FOLDER (the shared corpus, read where it is and never copied into the project), in
+name order, renumbered 1..65529 over and over and repeated until --lines lines are written.
 """
 
 import argparse
+import os
 import random
+import re
 import sys
 
 LAST_LINE_NUMBER = 65529
@@ -202,6 +208,33 @@ def write_table(path, rows):
         out.write("".join(f"{a},{PAIRS[a]}\r\n" for a in addresses).encode("ascii"))
 
 
+def corpus_lines(folder):
+    """The numbered lines of the listings in `folder`, each without its number, as read by the
+    converter: lines end at CR, LF, CR LF or LF CR, and 0x1A ends a file's data."""
+    number = re.compile(rb"[ \t]*[0-9]{1,5}(?![0-9])")
+    lines = []
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        if not os.path.isfile(path):
+            continue
+        with open(path, "rb") as listing:
+            data = listing.read().split(b"\x1a")[0]
+        for line in re.split(rb"\r\n|\n\r|\r|\n", data):
+            found = number.match(line)
+            if found:
+                lines.append(line[found.end():])
+    return lines
+
+
+def write_corpus_listing(path, count, folder):
+    lines = corpus_lines(folder)
+    if not lines:
+        sys.exit(f"make_listing.py: no numbered line in {folder}")
+    with open(path, "wb") as out:
+        for i in range(count):
+            out.write(str(i % LAST_LINE_NUMBER + 1).encode("ascii") + lines[i % len(lines)] + b"\r\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--lines", type=int, default=1_000_000, help="lines of the listing")
@@ -209,6 +242,7 @@ def main():
     parser.add_argument("--out", help="listing file to write ('-' for standard output)")
     parser.add_argument("--table", help="NEC100.DAT file to write")
     parser.add_argument("--rows", type=int, default=TABLE_ADDRESS_COUNT, help="rows of the table")
+    parser.add_argument("--corpus", help="folder of real listings to repeat instead")
     args = parser.parse_args()
     if args.out is None and args.table is None:
         parser.error("give --out, --table or both")
@@ -216,7 +250,9 @@ def main():
         parser.error("--lines must not be negative")
     if args.table:
         write_table(args.table, args.rows)
-    if args.out:
+    if args.out and args.corpus:
+        write_corpus_listing(args.out, args.lines, args.corpus)
+    elif args.out:
         write_listing(args.out, args.lines, args.seed)
 
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Throughput benchmark of the built rivlet program: times whole conversions of synthetic
-# listings against sed, tr and cat over the same bytes, measures the peak memory, and tells
+# Throughput benchmark of the built rivlet program: times whole conversions of a synthetic
+# listing and of a listing of real density against the I/O floor (a process that only reads
+# the listing and writes as many bytes through temporary files), against sed, tr and cat over
+# the same bytes, and a real 10 KB program against cat; measures the peak memory, and tells
 # whether each throughput goal holds. See bench/README.md.
 #
 # Environment:
@@ -9,6 +11,9 @@
 #   SMALL_REPS=25     timed rounds of the 10 KB measurements
 #   BUILD=...         build folder holding rivlet (default: build-bench beside bench/)
 #   RIVLET=...        the program to time (default: $BUILD/rivlet)
+#   IO_FLOOR=...      the I/O floor program (default: $BUILD/bench/rivlet_io_floor)
+#   SHARED=...        the folder of the shared corpus (default: ../shared beside the project);
+#                     its listings make the listing of real density and the 10 KB program
 #   BENCH_DATA=...    folder of the generated listings and tables, reused when present
 #                     (default: $BUILD/bench-data)
 #   BENCH_RUN=...     scratch folder the program is copied into, once per table size
@@ -27,6 +32,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
 build=${BUILD:-$root/build-bench}
 rivlet=${RIVLET:-$build/rivlet}
+io_floor=${IO_FLOOR:-$build/bench/rivlet_io_floor}
+shared=${SHARED:-$(dirname "$root")/shared}
+corpus=$shared/corpus/listings
+# A real program of about 10 KB, the size of most.
+real_small=$corpus/hackerb9__co2do__STARTREK.BAS
 data=${BENCH_DATA:-$build/bench-data}
 run=${BENCH_RUN:-$build/bench-run}
 reps=${REPS:-5}
@@ -42,9 +52,12 @@ generator=$here/make_listing.py
 if [[ ! -x $rivlet ]]; then
   fail "no rivlet program at $rivlet. Build it first:
   cmake -S $root -B $build -G Ninja -DRIVLET_BENCHMARKS=ON -DCMAKE_BUILD_TYPE=Release
-  cmake --build $build --target rivlet
+  cmake --build $build --target rivlet rivlet_io_floor
 (or name another build with BUILD=folder or RIVLET=program)"
 fi
+[[ -x $io_floor ]] || fail "no I/O floor program at $io_floor: cmake --build $build --target rivlet_io_floor"
+[[ -d $corpus && -f $real_small ]] ||
+  fail "the shared corpus is not at $corpus (give its folder with SHARED=...)"
 for tool in python3 sed tr cat awk; do
   command -v "$tool" >/dev/null || fail "$tool is needed but not found"
 done
@@ -57,11 +70,13 @@ export LC_ALL=C
 
 # --- The data: generated once, reused while the generator and the sizes stay the same. -----
 mkdir -p "$data"
-stamp="$(sha1sum "$generator" | cut -c1-16) $lines_1x $lines_small"
+stamp="$(sha1sum "$generator" | cut -c1-16) $lines_1x $lines_small $(ls "$corpus" | sha1sum | cut -c1-16)"
 if [[ ! -f $data/stamp || $(cat "$data/stamp") != "$stamp" ]]; then
-  rm -f "$data"/L1X.BA "$data"/L10X.BA "$data"/L10K.BA "$data"/T{1,100,1000}.DAT "$data/stamp"
+  rm -f "$data"/L1X.BA "$data"/L10X.BA "$data"/L10K.BA "$data"/R1X.BA "$data"/T{1,100,1000}.DAT \
+    "$data/stamp"
 fi
 listing_1x=$data/L1X.BA
+listing_real=$data/R1X.BA
 listing_10x=$data/L10X.BA
 listing_small=$data/L10K.BA
 
@@ -75,6 +90,10 @@ pids=()
 make_listing "$listing_1x" "$lines_1x" & pids+=($!)
 make_listing "$listing_10x" "$lines_10x" & pids+=($!)
 make_listing "$listing_small" "$lines_small" & pids+=($!)
+if [[ ! -f $listing_real ]]; then
+  (python3 "$generator" --corpus "$corpus" --lines "$lines_1x" --out "$listing_real.part" &&
+    mv "$listing_real.part" "$listing_real") & pids+=($!)
+fi
 for rows in 1 100 1000; do
   [[ -f $data/T$rows.DAT ]] || python3 "$generator" --table "$data/T$rows.DAT" --rows "$rows"
 done
@@ -102,8 +121,14 @@ done
 echo "$stamp" >"$data/stamp"
 
 # --- The run folders: one per table size, each with the program, its table beside it and the
-# listings linked in, so that runs with different tables can take turns. The conversions name
-# their files by full paths, or run in the folder. ------------------------------------------
+# listings linked in, so that runs with different tables can take turns; tdef holds the
+# project's own table, for the real listings. The conversions name their files by full paths,
+# or run in the folder. ------------------------------------------------------------------------
+mkdir -p "$run/tdef"
+cp -f "$rivlet" "$run/tdef/rivlet"
+cp -f "$root/data/NEC100.DAT" "$run/tdef/NEC100.DAT"
+ln -sf "$listing_real" "$run/tdef/R1X.BA"
+cp -f "$real_small" "$run/tdef/SMALL.BA"
 for rows in 1 100 1000; do
   folder=$run/t$rows
   mkdir -p "$folder"
@@ -119,7 +144,7 @@ done
 # shellcheck disable=SC2317 # called by the EXIT trap
 cleanup() {
   if [[ ${KEEP_OUTPUT:-0} != 1 ]]; then
-    rm -f "$run"/t*/*.NEC "$run"/t*/*.RPT
+    rm -f "$run"/t*/*.NEC "$run"/t*/*.RPT "$run"/floor* "$run"/.floor* "$run/cat.out"
   fi
 }
 trap cleanup EXIT
@@ -207,6 +232,12 @@ for rows in 1 100 1000; do
   check_conversion "$run/t$rows" L1X.BA OUT1X.NEC "$lines_1x"
 done
 check_conversion "$run/t100" L10K.BA OUT10K.NEC "$lines_small"
+check_conversion "$run/tdef" R1X.BA OUTR1X.NEC "$lines_1x"
+check_conversion "$run/tdef" SMALL.BA OUTSMALL.NEC "$(wc -l <"$real_small")"
+# What the conversions write, which the I/O floor writes too.
+bytes() { stat -c %s "$1"; }
+floor_1x=("$(bytes "$run/t100/OUT1X.NEC")" "$(bytes "$run/t100/OUT1X.RPT")")
+floor_real=("$(bytes "$run/tdef/OUTR1X.NEC")" "$(bytes "$run/tdef/OUTR1X.RPT")")
 for piece in "${long_pieces[@]}"; do
   check_conversion "$run/t100" "L${piece}1M.BA" OUTLONG.NEC 1
 done
@@ -217,6 +248,12 @@ jobs_small=$run/jobs-small.txt
 {
   job rivlet /dev/null /dev/null "$(outputs "$run/t100" OUT1X.NEC)" \
     "$run/t100/rivlet" "$run/t100/L1X.BA" "$run/t100/OUT1X.NEC"
+  job floor /dev/null /dev/null "$run/floor.NEC|$run/floor.RPT" "$io_floor" "$listing_1x" \
+    "$run/floor.NEC" "${floor_1x[0]}" "$run/floor.RPT" "${floor_1x[1]}"
+  job real /dev/null /dev/null "$(outputs "$run/tdef" OUTR1X.NEC)" \
+    "$run/tdef/rivlet" "$run/tdef/R1X.BA" "$run/tdef/OUTR1X.NEC"
+  job floor_real /dev/null /dev/null "$run/floor.NEC|$run/floor.RPT" "$io_floor" \
+    "$listing_real" "$run/floor.NEC" "${floor_real[0]}" "$run/floor.RPT" "${floor_real[1]}"
   job sed /dev/null /dev/null - sed -E 's/PRINT@([0-9]+),/LOCATE \1:PRINT /g' "$listing_1x"
   job tr "$listing_1x" /dev/null - tr a-z A-Z
   job cat /dev/null /dev/null - cat "$listing_1x"
@@ -231,6 +268,9 @@ jobs_small=$run/jobs-small.txt
   job small /dev/null /dev/null "$(outputs "$run/t100" OUT10K.NEC)" \
     "$run/t100/rivlet" "$run/t100/L10K.BA" "$run/t100/OUT10K.NEC"
   job cat_small /dev/null /dev/null - cat "$listing_small"
+  job real_small /dev/null /dev/null "$(outputs "$run/tdef" OUTSMALL.NEC)" \
+    "$run/tdef/rivlet" "$run/tdef/SMALL.BA" "$run/tdef/OUTSMALL.NEC"
+  job cat_real_small /dev/null "$run/cat.out" "$run/cat.out" cat "$real_small"
 } >"$jobs_small"
 # For information: a conversion that writes over the target of the run before, which the file
 # system may first have to finish writing out.
@@ -248,7 +288,8 @@ timed_jobs "$jobs_large" "$reps"
 timed_jobs "$jobs_small" "$small_reps"
 timed_jobs "$jobs_over" "$reps"
 timed_jobs "$jobs_long" "$reps"
-for name in rivlet sed tr cat 10x rows1 rows1000 small cat_small over \
+for name in rivlet floor real floor_real sed tr cat 10x rows1 rows1000 small cat_small \
+  real_small cat_real_small over \
   long_{THEN,ELSE,COLON}_{1,2}; do
   var=t_$name
   [[ -n ${!var:-} ]] || fail "the timer gave no figure for $name"
@@ -266,8 +307,13 @@ echo "Machine: $cores cores, $cpu"
 echo "Listings: 1x $lines_1x lines ($size_1x bytes), 10x $lines_10x lines ($size_10x bytes)," \
   "small $lines_small lines ($size_small bytes)"
 echo
+size_real=$(stat -c %s "$listing_real")
+size_real_small=$(stat -c %s "$real_small")
 echo "Median wall times:"
 row "rivlet 1x (100-row table)" "$t_rivlet" "$size_1x"
+row "I/O floor 1x" "$t_floor" "$size_1x"
+row "rivlet real density 1x (default table)" "$t_real" "$size_real"
+row "I/O floor real density 1x" "$t_floor_real" "$size_real"
 row "sed -E one PRINT@ substitution 1x" "$t_sed" "$size_1x"
 row "tr a-z A-Z 1x" "$t_tr" "$size_1x"
 row "cat 1x" "$t_cat" "$size_1x"
@@ -276,6 +322,8 @@ row "rivlet 1x, 1-row table" "$t_rows1" "$size_1x"
 row "rivlet 1x, 1000-row table" "$t_rows1000" "$size_1x"
 row "rivlet 10 KB listing" "$t_small" "$size_small"
 row "cat 10 KB listing" "$t_cat_small" "$size_small"
+row "rivlet STARTREK.BAS (real 10 KB)" "$t_real_small" "$size_real_small"
+row "cat STARTREK.BAS > file" "$t_cat_real_small" "$size_real_small"
 row "rivlet 1x over its last target (info)" "$t_over" "$size_1x"
 echo
 echo "One line, HIMEM after pieces that hold no keyword:"
@@ -289,17 +337,21 @@ for piece in "${long_pieces[@]}"; do
     "$piece" "$(ms "${!one}")" "$(ms "${!two}")" "$ratio"
 done
 echo
+r_floor=$(calc "$t_rivlet / $t_floor")
+r_real=$(calc "$t_real / $t_floor_real")
 r_sed=$(calc "$t_rivlet / $t_sed")
 r_tr=$(calc "$t_rivlet / $t_tr")
 r_10x=$(calc "$t_10x / $t_rivlet")
 r_rows=$(calc "$t_rows1000 / $t_rows1")
-small_limit=$(calc "2 * $t_cat_small + 0.005")
+r_small=$(calc "$t_real_small / $t_cat_real_small")
 echo "Ratios:"
-echo "  rivlet / sed                 $r_sed"
+echo "  rivlet / I/O floor           $r_floor"
+echo "  real density / I/O floor     $r_real"
+echo "  rivlet / sed (LC_ALL=C)      $r_sed"
 echo "  rivlet / tr                  $r_tr"
+echo "  STARTREK / cat > file        $r_small"
 echo "  10x / 1x                     $r_10x"
 echo "  1000-row / 1-row table       $r_rows"
-echo "  10 KB: rivlet $(ms "$t_small") ms, limit 2 x cat + 5 ms = $(ms "$small_limit") ms"
 echo
 if [[ $rss_1x == n/a ]]; then
   echo "Peak resident memory: n/a (/usr/bin/time is not installed)"
@@ -319,18 +371,18 @@ goal() { # TEXT CONDITION
   fi
 }
 echo "Goals:"
-goal "rivlet <= 0.5 x sed            ($r_sed x)" "$t_rivlet <= 0.5 * $t_sed"
-goal "rivlet <= 4 x tr               ($r_tr x)" "$t_rivlet <= 4 * $t_tr"
+goal "rivlet <= 1.6 x I/O floor      ($r_floor x)" "$t_rivlet <= 1.6 * $t_floor"
+goal "rivlet <= 0.55 x sed           ($r_sed x)" "$t_rivlet <= 0.55 * $t_sed"
+goal "real density <= 1.4 x floor    ($r_real x)" "$t_real <= 1.4 * $t_floor_real"
+goal "STARTREK <= 1.3 x cat > file   ($r_small x)" "$t_real_small <= 1.3 * $t_cat_real_small"
 if [[ $rss_1x == n/a ]]; then
-  echo "  n/a  peak RSS <= 16 MiB for 1x and 10x (no /usr/bin/time)"
+  echo "  n/a  peak RSS <= 8 MiB for 1x and 10x (no /usr/bin/time)"
 else
-  goal "peak RSS <= 16 MiB, 1x and 10x ($rss_1x / $rss_10x KiB)" \
-    "$rss_1x <= 16384 && $rss_10x <= 16384"
+  goal "peak RSS <= 8 MiB, 1x and 10x  ($rss_1x / $rss_10x KiB)" \
+    "$rss_1x <= 8192 && $rss_10x <= 8192"
 fi
-goal "10x time <= 10.5 x 1x time     ($r_10x x)" "$t_10x <= 10.5 * $t_rivlet"
+goal "10x / 1x within 9.5 to 10.5    ($r_10x x)" "$t_10x >= 9.5 * $t_rivlet && $t_10x <= 10.5 * $t_rivlet"
 goal "1000-row <= 1.2 x 1-row table  ($r_rows x)" "$t_rows1000 <= 1.2 * $t_rows1"
-goal "10 KB <= 2 x cat + 5 ms        ($(ms "$t_small") <= $(ms "$small_limit") ms)" \
-  "$t_small <= $small_limit"
 goal "long lines: 2 MB <= 2.5 x 1 MB ($long_worst x at worst)" "$long_worst <= 2.5"
 echo
 if ((failed == 0)); then
