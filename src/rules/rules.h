@@ -232,35 +232,35 @@ constexpr std::size_t keywordId(std::string_view text) {
   throw "not a scanned keyword";
 }
 
+namespace detail {
+
+// For each scanned keyword id, the index in `rows` of the row whose forms hold it, or
+// `rows.size()` for none; a text in two rows fails to compile.
+template <typename Rows>
+constexpr auto rowOfKeyword(const Rows& rows) {
+  std::array<std::size_t, kScannedKeywords.size()> of{};
+  of.fill(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (const std::string_view form : rows[r].forms.all()) {
+      if (form.empty()) continue;
+      if (of[keywordId(form)] != rows.size()) throw "a text in two rows of one table";
+      of[keywordId(form)] = r;
+    }
+  }
+  return of;
+}
+
+}  // namespace detail
+
 /// For each scanned keyword id, the index in `kDispatchRows` of the row it is a form of, or
 /// `kNoDispatchRow`.
 inline constexpr std::size_t kNoDispatchRow = kDispatchRows.size();
-inline constexpr auto kDispatchRowOfKeyword = [] {
-  std::array<std::size_t, kScannedKeywords.size()> rows{};
-  rows.fill(kNoDispatchRow);
-  for (std::size_t r = 0; r < kDispatchRows.size(); ++r) {
-    for (const std::string_view form : kDispatchRows[r].forms.all()) {
-      if (!form.empty()) rows[keywordId(form)] = r;
-    }
-  }
-  return rows;
-}();
+inline constexpr auto kDispatchRowOfKeyword = detail::rowOfKeyword(kDispatchRows);
 constexpr bool isDispatchKeyword(std::size_t id) { return kDispatchRowOfKeyword[id] != kNoDispatchRow; }
 
 /// For each scanned keyword id, the index in `kInvestigationRows` of the row it is a search
 /// text of, or `kNoInvestigationRow`.
 inline constexpr std::size_t kNoInvestigationRow = kInvestigationRows.size();
-inline constexpr auto kInvestigationRowOfKeyword = [] {
-  std::array<std::size_t, kScannedKeywords.size()> rows{};
-  rows.fill(kNoInvestigationRow);
-  for (std::size_t r = 0; r < kInvestigationRows.size(); ++r) {
-    for (const std::string_view form : kInvestigationRows[r].forms.all()) {
-      if (form.empty()) continue;
-      if (rows[keywordId(form)] != kNoInvestigationRow) throw "a search text of two rows";
-      rows[keywordId(form)] = r;
-    }
-  }
-  return rows;
-}();
+inline constexpr auto kInvestigationRowOfKeyword = detail::rowOfKeyword(kInvestigationRows);
 
 }  // namespace rivlet::rules
