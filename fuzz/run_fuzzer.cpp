@@ -315,8 +315,12 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
   const bool tableLater = (faults & kTableGoneOrRefusedLater) && table;
   const bool tableReadable =
       !(faults & kTableDirectory) && (tableLater || !(faults & (kTableSpecial | kTableRefused)));
+  // A table that begins with a UTF-16 mark ends the run at the start-up check.
+  const bool utf16Table = table && table->size() >= 2 &&
+                          (((*table)[0] == '\xFF' && (*table)[1] == '\xFE') ||
+                           ((*table)[0] == '\xFE' && (*table)[1] == '\xFF'));
   const bool cleanStart =
-      tableReadable && !(faults & kSourceRefused) && line.arguments.size() >= 2;
+      tableReadable && !utf16Table && !(faults & kSourceRefused) && line.arguments.size() >= 2;
   if (cleanStart && !refusal.empty()) {
     check(outcome.exitStatus == 1);
     check(endsWith(outcome.console, refusedEnd(refusal, terminal)));

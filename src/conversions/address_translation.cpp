@@ -27,9 +27,11 @@ std::size_t blanksBefore(std::string_view text, std::size_t at) {
   return at;
 }
 
-// Where the addresses of a piece end: before its remark and its final colon of code.
+// Where the addresses of a piece end: before its remark (the apostrophe and what follows it,
+// or what follows REM's letters, which are code) and its final colon of code.
 std::size_t addressesEnd(ProgramView statement) {
-  std::size_t end = statement.remarkStart();
+  std::size_t end =
+      std::min(statement.kinds().find(static_cast<char>(ByteKind::kRemark)), statement.size());
   if (end == statement.size() && end > 0 && statement.code()[end - 1] == rules::kPieceSeparator) {
     --end;
   }

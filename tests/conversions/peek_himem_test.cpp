@@ -160,6 +160,13 @@ TEST(ConvertPeekAndHimem, GivesTheReasonThatSaysWhy) {
           {"10 POKE 5 ,1", "10 POKE 5 ,1", {entry("POKE 5 ,1", notFound)}, himemPeek(0, 0)},
           {"10 A=PEEK(X)+PEEK(5)", "10 A=PEEK(X)+PEEK(5)", {entry("A=PEEK(X)+PEEK(5)", notFound)},
            himemPeek(0, 0)},
+          // A remark ends an address after REM's letters, which are code; an apostrophe begins
+          // one.
+          {"10 POKE 5 REM X", "10 POKE 5 REM X", {entry("POKE 5 REM X", notANumber)},
+           himemPeek(0, 0)},
+          {"10 A=PEEK(5 REM", "10 A=PEEK(5 REM", {entry("A=PEEK(5 REM", notANumber)},
+           himemPeek(0, 0)},
+          {"10 POKE 5 'X", "10 POKE 5 'X", {entry("POKE 5 'X", notFound)}, himemPeek(0, 0)},
       });
   // Without a table the reason is always the table's.
   expectConversions(std::nullopt,
