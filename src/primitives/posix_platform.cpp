@@ -58,7 +58,7 @@ class FdInput final : public InputStream {
     for (;;) {
       const ssize_t got = ::read(fd_, buffer, size);
       if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) throw Fault(fault_code::kAccessError);
+      if (errno != EINTR) throw Fault(fault_code::kAccessError, errno);
     }
   }
 
@@ -71,7 +71,7 @@ void writeAll(int fd, const char* data, std::size_t size) {
     const ssize_t put = ::write(fd, data, size);
     if (put < 0) {
       if (errno == EINTR) continue;
-      throw Fault(fault_code::kAccessError);
+      throw Fault(fault_code::kAccessError, errno);
     }
     data += put;
     size -= static_cast<std::size_t>(put);
@@ -100,7 +100,7 @@ class FdOutput final : public OutputStream {
       throw;
     }
     const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0 && errno != EINTR) throw Fault(fault_code::kAccessError);
+    if (::close(fd) != 0 && errno != EINTR) throw Fault(fault_code::kAccessError, errno);
   }
   void discard() override {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
@@ -110,7 +110,7 @@ class FdOutput final : public OutputStream {
   void emptyOnce() {
     if (!std::exchange(emptiedFirst_, false)) return;
     if (untilNotInterrupted([&] { return ::ftruncate(fd_, 0); }) != 0) {
-      throw Fault(fault_code::kAccessError);
+      throw Fault(fault_code::kAccessError, errno);
     }
   }
 
@@ -190,8 +190,9 @@ class ReplacingOutput final : public OutputStream {
     const int fd = std::exchange(fd_, -1);
     if ((::close(fd) != 0 && errno != EINTR) ||
         ::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+      const int error = errno;
       removeTemporary();
-      throw Fault(fault_code::kAccessError);
+      throw Fault(fault_code::kAccessError, error);
     }
     forgetTemporary(slot_);
     temporary_.clear();
@@ -315,13 +316,24 @@ int openFaultCode(int error, const std::string& name) {
   }
 }
 
+namespace {
+
+// The fault of a failed opening, with the system's reason; errno is taken before the fault
+// code's own look at the folder can change it.
+[[noreturn]] void throwOpenFault(const std::string& name) {
+  const int error = errno;
+  throw Fault(openFaultCode(error, name), error);
+}
+
+}  // namespace
+
 std::unique_ptr<InputStream> PosixFileSystem::openRead(const std::string& name,
                                                        ReadableKinds kinds) {
   const bool regularOnly = kinds == ReadableKinds::kRegularOnly;
   // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
   const int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0);
   const int fd = untilNotInterrupted([&] { return ::open(name.c_str(), flags); });
-  if (fd < 0) throw Fault(openFaultCode(errno, name));
+  if (fd < 0) throwOpenFault(name);
   struct stat info {};
   const bool known = ::fstat(fd, &info) == 0;
   if ((known && S_ISDIR(info.st_mode)) || (regularOnly && (!known || !S_ISREG(info.st_mode)))) {
@@ -339,7 +351,7 @@ namespace {
 std::unique_ptr<OutputStream> openInPlace(const std::string& name) {
   const int fd = untilNotInterrupted(
       [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666); });
-  if (fd < 0) throw Fault(openFaultCode(errno, name));
+  if (fd < 0) throwOpenFault(name);
   struct stat info {};
   const bool special = ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode);
   return std::make_unique<FdOutput>(fd, !special);
@@ -376,7 +388,7 @@ std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name
     // The old file must be one the run may write: renaming over it would need no more than
     // the folder's permission.
     const int probe = ::open(destination.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (probe < 0) throw Fault(openFaultCode(errno, name));
+    if (probe < 0) throwOpenFault(name);
     ::close(probe);
     // A file the user may write but not replace is written where it is, as before outputs
     // were replaced: in a sticky folder (/tmp) only the owner of the file or of the folder
@@ -391,7 +403,7 @@ std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name
     // that the real one is too long.
     if (name.size() >= PATH_MAX ||
         baseOf(name).size() > static_cast<std::size_t>(nameMaxIn(parentOf(name)))) {
-      throw Fault(fault_code::kAccessError);
+      throw Fault(fault_code::kAccessError, ENAMETOOLONG);
     }
   }
   for (unsigned attempt = 0;; ++attempt) {
@@ -402,7 +414,7 @@ std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name
       if ((errno == EEXIST || errno == EINTR) && attempt < 100) continue;
       // A folder that takes no new file: an old file the user may write is written in place.
       if (exists && (errno == EACCES || errno == EPERM)) return openInPlace(name);
-      throw Fault(openFaultCode(errno, name));
+      throwOpenFault(name);
     }
     if (exists) {
       // The replacement keeps the old file's owner where the system lets it, and its
@@ -451,6 +463,13 @@ NameKind PosixFileSystem::nameKind(const std::string& name) {
   }
   if (::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return NameKind::kBrokenLink;
   return NameKind::kMissing;
+}
+
+bool PosixFileSystem::hasStatus(const std::string& name) {
+  struct stat info {};
+  if (untilNotInterrupted([&] { return ::stat(name.c_str(), &info); }) == 0) return true;
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  throwOpenFault(name);
 }
 
 bool PosixFileSystem::foldsCase(const std::string& directory) {

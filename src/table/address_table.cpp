@@ -84,8 +84,13 @@ bool AddressTable::loadAddressTable() {
   lastRow_ = 0;
   try {
     readAllLines();
-  } catch (...) {
+  } catch (const Fault& fault) {
     files_.closeFile(kTableFileNumber);  // reading only: closing cannot fail
+    // Only the table's opening tells the system's reason; a failed read ends by its code.
+    if (fault.systemError() != 0) throw fault.withoutReason();
+    throw;
+  } catch (...) {
+    files_.closeFile(kTableFileNumber);
     throw;
   }
   files_.closeFile(kTableFileNumber);
