@@ -78,6 +78,13 @@ class FileSystem {
   /// text alone: no link is resolved.
   virtual std::string lexicalPath(const std::string& name) = 0;
   virtual NameKind nameKind(const std::string& name) = 0;
+  /// True when the status of `name` can be had, links followed (a folder or a pipe has one);
+  /// false when nothing is found there (a link that leads nowhere, a missing folder on the
+  /// way). Any other failure to get it is raised, as an opening raises it.
+  virtual bool hasStatus(const std::string& name) {
+    const NameKind kind = nameKind(name);
+    return kind != NameKind::kMissing && kind != NameKind::kBrokenLink;
+  }
   /// True when names in `directory` that differ only in letter case name one file, as on
   /// FAT, exFAT and some network shares.
   virtual bool foldsCase(const std::string& directory) {

@@ -18,6 +18,7 @@ class PosixFileSystem final : public FileSystem {
   std::string absolutePath(const std::string& name) override;
   std::string lexicalPath(const std::string& name) override;
   NameKind nameKind(const std::string& name) override;
+  bool hasStatus(const std::string& name) override;
   /// Asks the folder with a probe file of a name of its own, created and removed at once.
   bool foldsCase(const std::string& directory) override;
 };

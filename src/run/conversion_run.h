@@ -25,8 +25,9 @@ struct Platform {
   Clock& clock;
   KeyInput& keyInput;
   std::vector<std::string> arguments;  // without the program's own name
-  /// The name NEC100.DAT is read under: beside the program's own file in the real program.
-  std::string tableName = std::string(kTableFileName);
+  /// Where NEC100.DAT may be, in search order; the first that exists is read. In the real
+  /// program: the file RIVLET_TABLE names alone, or beside the program, then the installed one.
+  std::vector<std::string> tablePlaces = {std::string(kTableFileName)};
 };
 
 inline constexpr int kSourceFileNumber = 1;
@@ -60,6 +61,10 @@ struct ConversionRun {
   /// Knows, among its pairs, whether NEC100.DAT is missing; only the trap and the table
   /// itself mark it so.
   AddressTable table;
+  /// The table places looked at, up to the one in use: none of them may become an output.
+  std::vector<std::string> tablePlacesLooked;
+  /// The place the table is read from; empty when the start-up check found none.
+  std::string tableInUse;
   LineContext lineContext;
   /// The keyword places of the source's lines, found once for each filling of the read buffer.
   BlockPlaces sourcePlaces;

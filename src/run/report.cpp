@@ -39,6 +39,9 @@ void writeReportHeader(ConversionRun& run) {
   stamp += ' ';
   stamp += timeText(now);
   writeLine(run, stamp);
+  Text table(kAddressTableLabel);
+  table += run.tableInUse.empty() ? kNoTable : std::string_view(run.tableInUse);
+  writeLine(run, table);
 }
 
 void endReportHeader(ConversionRun& run) {

@@ -19,7 +19,7 @@ ConversionRun::ConversionRun(const Platform& p)
       files(p.fileSystem),
       trap(*this),
       investigations(files, kReportFileNumber, workLine),
-      table(files, checkpoint, p.tableName),
+      table(files, checkpoint),
       lineContext{workLine, counters, investigations, enhancements, table, console, checkpoint} {}
 
 namespace {
@@ -74,18 +74,75 @@ void refuseOverlappingFiles(ConversionRun& run) {
 // The table is the user's own data and never an output: the same file by any path or link,
 // or, while either is missing, the same place by name, so that the table's own name is
 // refused even while the table is missing.
-bool namesTheTable(ConversionRun& run, const Text& name) {
+bool namesTheTable(ConversionRun& run, const Text& name, const std::string& table) {
   FileSystem& fs = run.platform.fileSystem;
-  const std::string& table = run.platform.tableName;
   const auto file = fs.identify(name);
   const auto tableFile = fs.identify(table);
   if (file && tableFile) return *file == *tableFile;
   return fs.lexicalPath(name) == fs.lexicalPath(table);
 }
 
+// Every place looked at is guarded, not only the one in use: a file made at an earlier place
+// would be taken for the table by the next run.
+bool namesATable(ConversionRun& run, const Text& name) {
+  return std::ranges::any_of(run.tablePlacesLooked,
+                             [&](const std::string& table) { return namesTheTable(run, name, table); });
+}
+
 void refuseOutputsOnTheTable(ConversionRun& run) {
-  if (namesTheTable(run, run.targetName)) refuse(run, kTargetIsTable, run.targetName);
-  if (namesTheTable(run, run.reportName)) refuse(run, kReportIsTable, run.reportName);
+  if (namesATable(run, run.targetName)) refuse(run, kTargetIsTable, run.targetName);
+  if (namesATable(run, run.reportName)) refuse(run, kReportIsTable, run.reportName);
+}
+
+// A program saved off the machine may be its only copy. Told by the source's own test; a
+// file that cannot be read is left to its opening.
+bool isStoredProgram(ConversionRun& run, const Text& name) {
+  FileSystem& fs = run.platform.fileSystem;
+  if (fs.nameKind(name) != NameKind::kRegularFile) return false;
+  try {
+    const auto input = fs.openRead(name, ReadableKinds::kRegularOnly);
+    std::string bytes(kLargestTokenizedProgram + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+      const std::size_t got = input->read(bytes.data() + filled, bytes.size() - filled);
+      if (got == 0) break;
+      filled += got;
+    }
+    bytes.resize(filled);
+    return listTokenizedProgram(bytes).has_value();
+  } catch (const Fault&) {
+    return false;
+  }
+}
+
+void refuseStoredPrograms(ConversionRun& run) {
+  if (isStoredProgram(run, run.targetName)) refuse(run, kTargetIsStoredProgram, run.targetName);
+  if (isStoredProgram(run, run.reportName)) refuse(run, kReportIsStoredProgram, run.reportName);
+}
+
+// The first place where something exists is the table, whatever it is: a folder or a pipe
+// there is refused at its opening rather than passed over for the next place.
+void findTable(ConversionRun& run) {
+  run.checkpoint = checkpoints::kTableCheck;
+  FileSystem& fs = run.platform.fileSystem;
+  for (const std::string& place : run.platform.tablePlaces) {
+    run.tablePlacesLooked.push_back(place);
+    bool exists = false;
+    try {
+      exists = fs.hasStatus(place);
+    } catch (const Fault& fault) {
+      throw fault.on(place);
+    }
+    if (!exists) continue;
+    openResumable(run, [&] {
+      run.files.openForReading(place, kTableCheckFileNumber, ReadableKinds::kRegularOnly);
+      run.files.closeFile(kTableCheckFileNumber);
+      run.tableInUse = place;
+      run.table.readFrom(place);
+    });
+    return;
+  }
+  run.trap.resumes(Fault(fault_code::kFileNotFound));
 }
 
 // Opening would create a file through a link that leads nowhere, or find a folder, or an empty
@@ -215,12 +272,7 @@ RunEnd runSteps(ConversionRun& run) {
     return RunEnd::kCompleted;
   }
 
-  run.checkpoint = checkpoints::kTableCheck;
-  openResumable(run, [&] {
-    run.files.openForReading(run.platform.tableName, kTableCheckFileNumber,
-                             ReadableKinds::kRegularOnly);
-    run.files.closeFile(kTableCheckFileNumber);
-  });
+  findTable(run);
 
   takeFileNames(run);
 
@@ -228,6 +280,7 @@ RunEnd runSteps(ConversionRun& run) {
   run.files.openForReading(run.sourceName, kSourceFileNumber);
   refuseOverlappingFiles(run);
   refuseOutputsOnTheTable(run);
+  refuseStoredPrograms(run);
   refuseNamesThatCannotBeFiles(run);
   run.checkpoint = checkpoints::kTargetOpen;
   openResumable(run, [&] { run.files.openForWriting(run.targetName, kTargetFileNumber); });
@@ -279,7 +332,7 @@ RunEnd commonEnd(ConversionRun& run, RunEnd end) {
       run.files.closeAll();
       break;
     } catch (const Fault& fault) {
-      end = run.trap.fatalMessage(fault.code());
+      end = run.trap.fatalMessage(fault);
     }
   }
   closingPrompt(run);
