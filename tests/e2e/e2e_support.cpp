@@ -145,7 +145,8 @@ RunningProgram::RunningProgram(const std::string& program,
           const auto equals = extra.find('=');
           return entry.substr(0, entry.find('=')) == std::string_view(extra).substr(0, equals);
         });
-    if (!replaced) environmentText.emplace_back(entry);
+    // A table the tester keeps for their own runs must not stand in for the sandbox's.
+    if (!replaced && !entry.starts_with("RIVLET_TABLE=")) environmentText.emplace_back(entry);
   }
   environmentText.insert(environmentText.end(), options.environment.begin(),
                          options.environment.end());

@@ -75,7 +75,8 @@ struct RunOptions {
   /// Standard input from a pipe that the test writes to and closes (RunningProgram), instead
   /// of /dev/null.
   bool inputPipe = false;
-  /// Variables ("NAME=value") set in the child's environment on top of the test's own.
+  /// Variables ("NAME=value") set in the child's environment on top of the test's own, of
+  /// which RIVLET_TABLE is always taken out.
   std::vector<std::string> environment{};
   /// Resource limits (RLIMIT_FSIZE, RLIMIT_AS, ...) set in the child alone, soft and hard.
   std::vector<std::pair<int, std::uint64_t>> limits{};
