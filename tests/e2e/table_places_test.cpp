@@ -91,6 +91,32 @@ TEST(TablePlaces, TheTableInUseIsToldOnTheConsoleAndInTheReport) {
        {text::banner() + text::fatalEnd(15, 75, "LOOP.DAT: Too many levels of symbolic links"),
         2,
         {}}},
+      {"RIVLET_TABLE names a file in a missing folder: missing, without a reason",
+       [](const Sandbox& s) { s.writeTable(kTable); },
+       {"RIVLET_TABLE=nodir/MY.DAT"},
+       {text::banner() + text::tableWarnings("nodir/MY.DAT") + kRunStart + text::done(),
+        0,
+        {{"GAME.NEC", kSource}, {"GAME.RPT", untranslatedReport()}}}},
+      {"RIVLET_TABLE names a file under a file: missing",
+       [](const Sandbox& s) { s.writeTable(kTable); },
+       {"RIVLET_TABLE=GAME.BA/MY.DAT"},
+       {text::banner() + text::tableWarnings("GAME.BA/MY.DAT") + kRunStart + text::done(),
+        0,
+        {{"GAME.NEC", kSource}, {"GAME.RPT", untranslatedReport()}}}},
+      {"RIVLET_TABLE's file saved as UTF-16 ends the start-up check, whatever its name",
+       [](const Sandbox& s) { s.writeFile("MY.DAT", std::string("\xFF\xFE" "6\0" "1\0", 6)); },
+       {"RIVLET_TABLE=MY.DAT"},
+       {text::banner() + "NEC100.DAT is UTF-16 text: save it as plain text.\n" + text::abortEnd(),
+        1,
+        {}}},
+      {"RIVLET_TABLE's missing file is guarded through a linked folder",
+       [](const Sandbox& s) { fs::create_directory_symlink(".", s.path("here")); },
+       {"RIVLET_TABLE=GONE.DAT"},
+       {text::banner() + text::tableWarnings("GONE.DAT") +
+            "Target would overwrite the address table: here/GONE.DAT\n" + text::abortEnd(),
+        1,
+        {}},
+       "here/GONE.DAT"},
       {"RIVLET_TABLE's file is guarded as an output",
        [](const Sandbox& s) { s.writeFile("MY.DAT", kTable); },
        {"RIVLET_TABLE=MY.DAT"},
@@ -182,6 +208,12 @@ TEST(TablePlaces, AStoredProgramIsNeverAnOutput) {
   const ProgramRun run = sandbox.run({"GAME.DO", "GAME.NEC"});
   EXPECT_EQ(run.status, 0) << run.console;
   EXPECT_EQ(sandbox.readFile("GAME.NEC"), "10 CLS\r\n");
+
+  // A listing that ends in a NUL byte is text by the source's test, and so no stored program.
+  sandbox.writeFile("LIST.NEC", std::string("10 PRINT@0,\"HI\"\r\n\0", 18));
+  const ProgramRun overNul = sandbox.run({"GAME.DO", "LIST.NEC"});
+  EXPECT_EQ(overNul.status, 0) << overNul.console;
+  EXPECT_EQ(sandbox.readFile("LIST.NEC"), "10 CLS\r\n");
 }
 
 }  // namespace
