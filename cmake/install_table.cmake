@@ -1,13 +1,7 @@
-# Run by `cmake --install` (and by CPack): installs the address table beside the installed
-# program, where the program reads it, unless a table is there already: that one is the
-# user's own. Set before: rivlet_table (the table to install), rivlet_bindir (the program's
-# install folder, relative to the prefix or absolute).
+# Run by `cmake --install` (and by CPack): installs the address table where the program looks
+# for an installed one, unless a table is there already: that one is the user's own. Set
+# before: rivlet_table (the table to install), rivlet_table_dir (its absolute folder).
 
-if(IS_ABSOLUTE "${rivlet_bindir}")
-  set(rivlet_table_dir "${rivlet_bindir}")
-else()
-  set(rivlet_table_dir "${CMAKE_INSTALL_PREFIX}/${rivlet_bindir}")
-endif()
 # file(INSTALL) puts DESTDIR in front of an absolute destination itself; only the check for an
 # existing table must add it here.
 set(rivlet_installed_table "$ENV{DESTDIR}${rivlet_table_dir}/NEC100.DAT")

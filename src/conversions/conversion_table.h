@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <type_traits>
 
 #include "conversions/call.h"
 #include "conversions/conversion.h"
@@ -17,7 +18,9 @@ namespace rivlet {
 /// report. Its keywords and its place in the dispatch are its row of `rules::kDispatchRows`.
 struct ConversionRow {
   rules::Conversion conversion;
-  ConvertFunction convert;
+  /// A reference, so that a row without its function does not compile: a test of a function's
+  /// address against null is no constant where null-pointer checks are kept (UBSan).
+  std::remove_pointer_t<ConvertFunction>& convert;
   /// The report's count line: this label, then the count.
   std::string_view countLabel;
 };
@@ -48,11 +51,11 @@ static_assert(
 static_assert(
     [] {
       for (const ConversionRow& row : kConversionRows) {
-        if (row.convert == nullptr || row.countLabel.empty()) return false;
+        if (row.countLabel.empty()) return false;
       }
       return true;
     }(),
-    "a row of kConversionRows without its function or its count label: write both");
+    "a row of kConversionRows without its count label: write it");
 
 /// The row of `conversion`.
 constexpr const ConversionRow& conversionRowFor(rules::Conversion conversion) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <exception>
+#include <memory>
+#include <string>
 
 namespace rivlet {
 
@@ -26,11 +28,33 @@ inline constexpr int kPathNotFound = 76;
 class Fault : public std::exception {
  public:
   explicit Fault(int code) noexcept : code_(code) {}
+  /// Raised by a failed system call, whose error number says why.
+  Fault(int code, int systemError) noexcept : code_(code), systemError_(systemError) {}
   int code() const noexcept { return code_; }
   const char* what() const noexcept override { return "rivlet fault"; }
 
+  /// The failed call's error number; 0 for a fault the program raised from what it found.
+  int systemError() const noexcept { return systemError_; }
+  /// The file the failed call was made on, as the run names it; empty when not known.
+  const std::string& fileName() const noexcept {
+    static const std::string kNone;
+    return fileName_ ? *fileName_ : kNone;
+  }
+  /// The same fault on the file `name`; a fault without an error number, or already named,
+  /// stays as it is. The platform knows the call, the layer above it the file's name.
+  Fault on(const std::string& name) const {
+    Fault named = *this;
+    if (systemError_ != 0 && !fileName_) named.fileName_ = std::make_shared<const std::string>(name);
+    return named;
+  }
+  /// The same code without the system's reason.
+  Fault withoutReason() const noexcept { return Fault(code_); }
+
  private:
   int code_;
+  int systemError_ = 0;
+  // Shared, so that copying a fault while it travels cannot fail.
+  std::shared_ptr<const std::string> fileName_;
 };
 
 /// A line longer than a text file lets one be: fault 7, as when memory runs out first, for a

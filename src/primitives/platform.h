@@ -89,9 +89,18 @@ class FileSystem {
   virtual std::string lexicalPath(const std::string& name) = 0;
   virtual NameKind nameKind(const std::string& name) = 0;
   /// Closes the outputs and puts them in place as one step, in that order. On a fault each
-  /// output is left to `abandon`, which keeps the old file of every one not placed.
-  virtual void closeTogether(std::span<OutputStream* const> outputs) {
-    for (OutputStream* output : outputs) output->close();
+  /// output is left to `abandon`, which keeps the old file of every one not placed, and
+  /// `failing` is the position of the output the fault came from: the layer above knows its
+  /// name.
+  virtual void closeTogether(std::span<OutputStream* const> outputs, std::size_t& failing) {
+    for (failing = 0; failing < outputs.size(); ++failing) outputs[failing]->close();
+  }
+  /// True when the status of `name` can be had, links followed (a folder or a pipe has one);
+  /// false when nothing is found there (a link that leads nowhere, a missing folder on the
+  /// way). Any other failure to get it is raised, as an opening raises it.
+  virtual bool hasStatus(const std::string& name) {
+    const NameKind kind = nameKind(name);
+    return kind != NameKind::kMissing && kind != NameKind::kBrokenLink;
   }
   /// True when names in `directory` that differ only in letter case name one file, as on
   /// FAT, exFAT and some network shares.

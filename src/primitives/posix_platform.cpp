@@ -89,7 +89,7 @@ class FdInput final : public InputStream {
     for (;;) {
       const ssize_t got = ::read(fd_, buffer, size);
       if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) throw Fault(fault_code::kAccessError);
+      if (errno != EINTR) throw Fault(fault_code::kAccessError, errno);
     }
   }
 
@@ -102,7 +102,7 @@ void writeAll(SystemCallFaults* faults, int fd, const char* data, std::size_t si
     const ssize_t put = injected(faults, SystemCall::kWrite) != 0 ? -1 : ::write(fd, data, size);
     if (put < 0) {
       if (errno == EINTR) continue;
-      throw Fault(fault_code::kAccessError);
+      throw Fault(fault_code::kAccessError, errno);
     }
     data += put;
     size -= static_cast<std::size_t>(put);
@@ -133,7 +133,7 @@ class FdOutput final : public OutputStream {
     }
     const int fd = std::exchange(fd_, -1);
     if (closeDescriptor(faults_, fd) != 0 && errno != EINTR) {
-      throw Fault(fault_code::kAccessError);
+      throw Fault(fault_code::kAccessError, errno);
     }
   }
   void discard() override {
@@ -144,7 +144,7 @@ class FdOutput final : public OutputStream {
   void emptyOnce() {
     if (!std::exchange(emptiedFirst_, false)) return;
     if (untilNotInterrupted([&] { return ::ftruncate(fd_, 0); }) != 0) {
-      throw Fault(fault_code::kAccessError);
+      throw Fault(fault_code::kAccessError, errno);
     }
   }
 
@@ -283,7 +283,7 @@ class ReplacingOutput final : public OutputStream {
       finish();
       const FolderLocks locks(faults_, {folder()});
       const TerminationHeld held;
-      if (!place()) throw Fault(fault_code::kAccessError);
+      if (!place()) throw Fault(fault_code::kAccessError, errno);
       settle();
     } catch (...) {
       discard();
@@ -328,7 +328,7 @@ class ReplacingOutput final : public OutputStream {
     ::fchmod(fd_, finalMode_);
     const int fd = std::exchange(fd_, -1);
     if (closeDescriptor(faults_, fd) != 0 && errno != EINTR) {
-      throw Fault(fault_code::kAccessError);
+      throw Fault(fault_code::kAccessError, errno);
     }
   }
   std::string folder() const { return parentOf(destination_); }
@@ -546,13 +546,24 @@ int openFaultCode(int error, const std::string& name) {
   }
 }
 
+namespace {
+
+// The fault of a failed opening, with the system's reason; errno is taken before the fault
+// code's own look at the folder can change it.
+[[noreturn]] void throwOpenFault(const std::string& name) {
+  const int error = errno;
+  throw Fault(openFaultCode(error, name), error);
+}
+
+}  // namespace
+
 std::unique_ptr<InputStream> PosixFileSystem::openRead(const std::string& name,
                                                        ReadableKinds kinds) {
   const bool regularOnly = kinds == ReadableKinds::kRegularOnly;
   // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
   const int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0);
   const int fd = openName(faults_, name, flags);
-  if (fd < 0) throw Fault(openFaultCode(errno, name));
+  if (fd < 0) throwOpenFault(name);
   struct stat info {};
   const bool known = ::fstat(fd, &info) == 0;
   if ((known && S_ISDIR(info.st_mode)) || (regularOnly && (!known || !S_ISREG(info.st_mode)))) {
@@ -569,7 +580,7 @@ namespace {
 // system's refusal gives the fault. Anything but a device or a pipe is emptied when written.
 std::unique_ptr<OutputStream> openInPlace(SystemCallFaults* faults, const std::string& name) {
   const int fd = openName(faults, name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) throw Fault(openFaultCode(errno, name));
+  if (fd < 0) throwOpenFault(name);
   struct stat info {};
   const bool special = ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode);
   return std::make_unique<FdOutput>(faults, fd, !special);
@@ -607,7 +618,7 @@ std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name
     // the folder's permission.
     const int probe =
         openName(faults_, destination, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (probe < 0) throw Fault(openFaultCode(errno, name));
+    if (probe < 0) throwOpenFault(name);
     ::close(probe);
     // A file the user may write but not replace is written where it is, as before outputs
     // were replaced: in a sticky folder (/tmp) only the owner of the file or of the folder
@@ -622,7 +633,7 @@ std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name
     // that the real one is too long.
     if (name.size() >= PATH_MAX ||
         baseOf(name).size() > static_cast<std::size_t>(nameMaxIn(parentOf(name)))) {
-      throw Fault(fault_code::kAccessError);
+      throw Fault(fault_code::kAccessError, ENAMETOOLONG);
     }
   }
   removeLeftovers(destination);
@@ -635,7 +646,7 @@ std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name
       if (errno == EEXIST && attempt < 100) continue;
       // A folder that takes no new file: an old file the user may write is written in place.
       if (exists && (errno == EACCES || errno == EPERM)) return openInPlace(faults_, name);
-      throw Fault(openFaultCode(errno, name));
+      throwOpenFault(name);
     }
     mode_t finalMode = newFileMode();
     if (exists) {
@@ -651,13 +662,17 @@ std::unique_ptr<OutputStream> PosixFileSystem::openWrite(const std::string& name
   }
 }
 
-void PosixFileSystem::closeTogether(std::span<OutputStream* const> outputs) {
+void PosixFileSystem::closeTogether(std::span<OutputStream* const> outputs,
+                                    std::size_t& failing) {
   std::vector<ReplacingOutput*> replacing;
+  std::vector<std::size_t> positions;
   std::vector<std::string> folders;
-  for (OutputStream* output : outputs) {
+  for (failing = 0; failing < outputs.size(); ++failing) {
+    OutputStream* output = outputs[failing];
     if (auto* file = dynamic_cast<ReplacingOutput*>(output)) {
       file->finish();
       replacing.push_back(file);
+      positions.push_back(failing);
       folders.push_back(file->folder());
     } else {
       output->close();
@@ -668,8 +683,10 @@ void PosixFileSystem::closeTogether(std::span<OutputStream* const> outputs) {
   const TerminationHeld held;
   for (std::size_t i = 0; i < replacing.size(); ++i) {
     if (replacing[i]->place()) continue;
+    const int error = errno;
+    failing = positions[i];
     for (std::size_t j = i; j-- > 0;) replacing[j]->undo();
-    throw Fault(fault_code::kAccessError);
+    throw Fault(fault_code::kAccessError, error);
   }
   for (ReplacingOutput* file : replacing) file->settle();
 }
@@ -709,6 +726,13 @@ NameKind PosixFileSystem::nameKind(const std::string& name) {
   }
   if (::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return NameKind::kBrokenLink;
   return NameKind::kMissing;
+}
+
+bool PosixFileSystem::hasStatus(const std::string& name) {
+  struct stat info {};
+  if (untilNotInterrupted([&] { return ::stat(name.c_str(), &info); }) == 0) return true;
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  throwOpenFault(name);
 }
 
 bool PosixFileSystem::foldsCase(const std::string& directory) {

@@ -32,11 +32,12 @@ class PosixFileSystem final : public FileSystem {
   /// concurrent runs on one target leave the pair of one of them, and with the terminating
   /// signals held from the first rename to the last. A rename that fails puts back the files
   /// renamed before it where the system can swap two names.
-  void closeTogether(std::span<OutputStream* const> outputs) override;
+  void closeTogether(std::span<OutputStream* const> outputs, std::size_t& failing) override;
   std::optional<FileIdentity> identify(const std::string& name) override;
   std::string absolutePath(const std::string& name) override;
   std::string lexicalPath(const std::string& name) override;
   NameKind nameKind(const std::string& name) override;
+  bool hasStatus(const std::string& name) override;
   /// Asks the folder with a probe file of a name of its own, created and removed at once.
   bool foldsCase(const std::string& directory) override;
 

@@ -20,6 +20,7 @@ constexpr char kEndOfData = 26;
 
 struct TextFiles::OpenFile {
   bool forWriting = false;
+  std::string name;  // as opened: the name a system failure on the file is told by
 
   // Reading.
   std::unique_ptr<InputStream> input;
@@ -51,13 +52,21 @@ struct TextFiles::OpenFile {
     if (position < filled) return true;
     if (inputEnded) return false;
     position = 0;
-    filled = input->read(buffer.data(), kReadChunk);
+    filled = read(buffer.data(), kReadChunk);
     if (filled == 0) {
       inputEnded = true;
       return false;
     }
     ++fills;
     return true;
+  }
+
+  std::size_t read(char* into, std::size_t size) {
+    try {
+      return input->read(into, size);
+    } catch (const Fault& fault) {
+      throw fault.on(name);
+    }
   }
 
   bool atEnd() {
@@ -73,10 +82,10 @@ struct TextFiles::OpenFile {
     if (pendingSize == 0) return;
     try {
       output->write(pending.get(), pendingSize);
-    } catch (const Fault&) {
+    } catch (const Fault& fault) {
       failed = true;
       pendingSize = 0;
-      throw;
+      throw fault.on(name);
     }
     pendingSize = 0;
   }
@@ -89,9 +98,9 @@ struct TextFiles::OpenFile {
         flushPending();
         try {
           output->write(text.data(), text.size());
-        } catch (const Fault&) {
+        } catch (const Fault& fault) {
           failed = true;
-          throw;
+          throw fault.on(name);
         }
         return;
       }
@@ -159,7 +168,12 @@ TextFiles::OpenFile& TextFiles::writable(int number) {
 void TextFiles::openForReading(const std::string& name, int number, ReadableKinds kinds) {
   checkFree(number);
   auto file = std::make_unique<OpenFile>();
-  file->input = fileSystem_.openRead(name, kinds);
+  file->name = name;
+  try {
+    file->input = fileSystem_.openRead(name, kinds);
+  } catch (const Fault& fault) {
+    throw fault.on(name);
+  }
   file->buffer.resize(kReadChunk);
   files_[number] = std::move(file);
 }
@@ -168,7 +182,12 @@ void TextFiles::openForWriting(const std::string& name, int number) {
   checkFree(number);
   auto file = std::make_unique<OpenFile>();
   file->forWriting = true;
-  file->output = fileSystem_.openWrite(name);
+  file->name = name;
+  try {
+    file->output = fileSystem_.openWrite(name);
+  } catch (const Fault& fault) {
+    throw fault.on(name);
+  }
   file->pending = std::make_unique_for_overwrite<char[]>(kWriteChunk);
   files_[number] = std::move(file);
 }
@@ -191,7 +210,7 @@ std::string_view TextFiles::peekStart(int number, std::size_t size) {
   // A pipe hands over what it has: the look reads until it has enough or the input ends.
   while (file.filled < size && !file.inputEnded && file.position == 0) {
     const std::size_t read =
-        file.input->read(file.buffer.data() + file.filled, kReadChunk - file.filled);
+        file.read(file.buffer.data() + file.filled, kReadChunk - file.filled);
     if (read == 0) {
       file.inputEnded = true;
       break;
@@ -356,7 +375,11 @@ void TextFiles::closeFile(int number) {
     }
     throw;
   }
-  file->output->close();
+  try {
+    file->output->close();
+  } catch (const Fault& fault) {
+    throw fault.on(file->name);
+  }
 }
 
 void TextFiles::discardFile(int number) {
@@ -371,6 +394,7 @@ void TextFiles::closeAll() {
 
 void TextFiles::closeTogether(std::initializer_list<int> numbers) {
   std::vector<OutputStream*> outputs;
+  std::vector<const OpenFile*> placed;
   for (const int number : numbers) {
     if (!isOpen(number) || !files_[number]->forWriting) continue;
     OpenFile& file = *files_[number];
@@ -378,8 +402,15 @@ void TextFiles::closeTogether(std::initializer_list<int> numbers) {
     if (file.failed) throw Fault(fault_code::kAccessError);
     file.flushPending();
     outputs.push_back(file.output.get());
+    placed.push_back(&file);
   }
-  fileSystem_.closeTogether(outputs);
+  std::size_t failing = 0;
+  try {
+    fileSystem_.closeTogether(outputs, failing);
+  } catch (const Fault& fault) {
+    if (failing < placed.size()) throw fault.on(placed[failing]->name);
+    throw;
+  }
   for (const int number : numbers) {
     if (isOpen(number) && files_[number]->forWriting) files_[number].reset();
   }

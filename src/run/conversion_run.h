@@ -20,8 +20,9 @@ struct Platform {
   Clock& clock;
   KeyInput& keyInput;
   std::vector<std::string> arguments;  // without the program's own name
-  /// The name NEC100.DAT is read under: beside the program's own file in the real program.
-  std::string tableName = std::string(kTableFileName);
+  /// Where NEC100.DAT may be, in search order; the first that exists is read. In the real
+  /// program: the file RIVLET_TABLE names alone, or beside the program, then the installed one.
+  std::vector<std::string> tablePlaces = {std::string(kTableFileName)};
 };
 
 inline constexpr int kSourceFileNumber = 1;
@@ -39,6 +40,14 @@ struct RunNames {
   Text report;
 };
 
+/// Where the start-up check looked for NEC100.DAT and what it found.
+struct TableSearch {
+  /// The places looked at, up to the one in use: none of them may become an output.
+  std::vector<std::string> looked;
+  /// The place the table is read from; empty when the start-up check found none.
+  std::string inUse;
+};
+
 /// The run's state, one per process, from start-up to the end.
 struct ConversionRun {
   explicit ConversionRun(const Platform& platform);
@@ -49,6 +58,7 @@ struct ConversionRun {
   Console console;
   TextFiles files;
   RunNames names;
+  TableSearch tableSearch;
   /// The source is a program as the machine stores it, converted as its LIST shows it.
   bool readAsTokenized = false;
   Whole progressRow = 0;

@@ -1,5 +1,6 @@
 #include "run/fatal_error_trap.h"
 
+#include <cstring>
 #include <string>
 
 #include "run/checkpoints.h"
@@ -15,13 +16,33 @@ bool FatalErrorTrap::resumes(const Fault& fault) {
   const bool missing = fault.code() == fault_code::kFileNotFound ||
                        (tableCheck && fault.code() == fault_code::kPathNotFound);
   if (!missing || run_.checkpoint == checkpoints::kSourceOpen) return false;
-  if (tableCheck) {
-    run_.console.printLine(kTableWarning1);
-    run_.console.printLine(kTableWarning2);
-    run_.console.consoleEndLine();
-  }
+  if (tableCheck) showTableWarnings();
   run_.analysis.table.markMissing();
   return true;
+}
+
+void FatalErrorTrap::showTableWarnings() {
+  Console& console = run_.console;
+  console.printLine(kTableWarning1);
+  console.printLine(kTableWarning2);
+  console.consoleWrite(kTableLookedFor);
+  std::string places;
+  for (const std::string& place : run_.tableSearch.looked) {
+    if (!places.empty()) places += kPlaceSeparator;
+    places += place;
+  }
+  console.printLine(places);
+  console.consoleEndLine();
+}
+
+void FatalErrorTrap::showReason(const Fault& fault) {
+  if (fault.systemError() == 0 || fault.fileName().empty() ||
+      fault.code() == fault_code::kFileNotFound) {
+    return;
+  }
+  run_.console.consoleWrite(fault.fileName());
+  run_.console.consoleWrite(kReasonSeparator);
+  run_.console.printLine(std::strerror(fault.systemError()));
 }
 
 RunEnd FatalErrorTrap::handle(const Fault& fault) {
@@ -34,11 +55,15 @@ RunEnd FatalErrorTrap::handle(const Fault& fault) {
     return RunEnd::kAborted;
   }
   if (checkpoint == checkpoints::kSourceOpen) {
+    showReason(fault);
     return abortWith(code == fault_code::kFileNotFound ? kFileNotFound : kInvalidFilename,
                      run_.names.source);
   }
-  if (checkpoint == checkpoints::kTargetOpen) return abortWith(kInvalidFilename, run_.names.target);
-  return fatalMessage(code);
+  if (checkpoint == checkpoints::kTargetOpen) {
+    showReason(fault);
+    return abortWith(kInvalidFilename, run_.names.target);
+  }
+  return fatalMessage(fault);
 }
 
 RunEnd FatalErrorTrap::handle(const LineRejection& rejection) {
@@ -72,9 +97,14 @@ RunEnd FatalErrorTrap::abortWith(std::string_view message, std::string_view name
   return abortEnd();
 }
 
-RunEnd FatalErrorTrap::fatalMessage(int code) {
+RunEnd FatalErrorTrap::fatalMessage(int code) { return fatalMessage(Fault(code)); }
+
+RunEnd FatalErrorTrap::fatalMessage(const Fault& fault) {
+  const int code = fault.code();
   Console& console = run_.console;
   console.consoleEndLine();
+  // On a line of its own, also where the progress row stood.
+  showReason(fault);
   console.consoleWrite(kFatalError);
   console.consoleWrite(std::to_string(run_.checkpoint));
   console.consoleWrite("/");

@@ -46,8 +46,15 @@ class FatalErrorTrap final {
   RunEnd abortWith(std::string_view message, std::string_view name);
   /// The fatal-error message with the run's checkpoint and `code`.
   RunEnd fatalMessage(int code);
+  /// The same for `fault`, with the system's reason for it when it has one.
+  RunEnd fatalMessage(const Fault& fault);
 
  private:
+  /// The file's name, ": " and the system's reason, as one line, for a fault that a failed
+  /// call on a named file raised; nothing for any other, nor for a file that is not found.
+  void showReason(const Fault& fault);
+  void showTableWarnings();
+
   ConversionRun& run_;
 };
 

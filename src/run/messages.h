@@ -54,6 +54,11 @@ inline constexpr std::string_view kTwoFilenames = "You need to specify two filen
 inline constexpr std::string_view kTableWarning1 = "** Warning: NEC100.DAT doesn't exist!";
 inline constexpr std::string_view kTableWarning2 =
     "** No CALL, POKE, or PEEK translation can be performed.";
+/// Followed by the places looked at, in search order, joined by ", ".
+inline constexpr std::string_view kTableLookedFor = "** Looked for the address table in: ";
+inline constexpr std::string_view kPlaceSeparator = ", ";
+/// Between a file's name and the system's reason why a call on it failed.
+inline constexpr std::string_view kReasonSeparator = ": ";
 inline constexpr std::string_view kFileNotFound = "File not found: ";
 inline constexpr std::string_view kInvalidFilename = "Invalid filename: ";
 inline constexpr std::string_view kDirectStatement = "Direct statement found in ";
@@ -69,6 +74,9 @@ inline constexpr std::string_view kReportIsSource = "Report would overwrite the 
 inline constexpr std::string_view kReportIsTarget = "Report and target are the same file: ";
 inline constexpr std::string_view kTargetIsTable = "Target would overwrite the address table: ";
 inline constexpr std::string_view kReportIsTable = "Report would overwrite the address table: ";
+inline constexpr std::string_view kTargetIsStoredProgram = "Target is a stored Model 100 program: ";
+inline constexpr std::string_view kReportIsStoredProgram =
+    "Report would overwrite a stored Model 100 program: ";
 inline constexpr std::string_view kLineTooLong = "Line too long in ";
 inline constexpr std::string_view kTableIsUtf16 =
     "NEC100.DAT is UTF-16 text: save it as plain text.";
@@ -76,6 +84,9 @@ inline constexpr std::string_view kTableIsUtf16 =
 inline constexpr std::string_view kReportTitleMiddle = " - Conversion of ";
 inline constexpr std::string_view kReportTitleTo = " to ";
 inline constexpr std::string_view kDateTimeLabel = "Date/Time: ";
+/// After the Date/Time line: the table's path as the run names it, or kNoTableInUse.
+inline constexpr std::string_view kAddressTableLabel = "Address table: ";
+inline constexpr std::string_view kNoTableInUse = "none";
 /// After the Date/Time line, for a source read as the machine stores a program.
 inline constexpr std::string_view kTokenizedNote = "Read as a tokenized Model 100 program.";
 inline constexpr std::string_view kReportExtension = ".RPT";

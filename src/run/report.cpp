@@ -38,6 +38,9 @@ void writeReportHeader(ConversionRun& run) {
   stamp += ' ';
   stamp += timeText(now);
   writeLine(run, stamp);
+  Text table(kAddressTableLabel);
+  table += run.tableSearch.inUse.empty() ? kNoTableInUse : std::string_view(run.tableSearch.inUse);
+  writeLine(run, table);
 }
 
 void endReportHeader(ConversionRun& run) {

@@ -4,7 +4,7 @@
 
 namespace rivlet {
 
-/// The title line and the "Date/Time: " line.
+/// The title line, the "Date/Time: " line and the table the run reads.
 void writeReportHeader(ConversionRun& run);
 /// What the header says of the source's form (a tokenized program), then an empty line.
 void endReportHeader(ConversionRun& run);

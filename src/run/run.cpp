@@ -19,7 +19,10 @@ ConversionRun::ConversionRun(const Platform& p)
       console(p.consoleDevice, p.clock),
       files(p.fileSystem),
       trap(*this),
-      analysis(files, kReportFileNumber, p.tableName, console, checkpoint) {}
+      // The first place until the start-up check finds the one in use.
+      analysis(files, kReportFileNumber,
+               p.tablePlaces.empty() ? std::string(kTableFileName) : p.tablePlaces.front(),
+               console, checkpoint) {}
 
 namespace {
 
@@ -68,12 +71,78 @@ void refuseOverlappingFiles(ConversionRun& run) {
 }
 
 // The table is the user's own data and never an output, also while it is missing: then its
-// own name, by any linked folder, is refused.
-void refuseOutputsOnTheTable(ConversionRun& run) {
+// own name, by any linked folder, is refused. Every place looked at is guarded, not only the
+// one in use: a file made at an earlier place would be taken for the table by the next run.
+bool namesATable(ConversionRun& run, const Text& name) {
   FileSystem& fs = run.platform.fileSystem;
-  const std::string& table = run.platform.tableName;
-  if (sameFile(fs, run.names.target, table)) refuse(run, kTargetIsTable, run.names.target);
-  if (sameFile(fs, run.names.report, table)) refuse(run, kReportIsTable, run.names.report);
+  return std::ranges::any_of(run.tableSearch.looked,
+                             [&](const std::string& table) { return sameFile(fs, name, table); });
+}
+
+void refuseOutputsOnTheTable(ConversionRun& run) {
+  if (namesATable(run, run.names.target)) refuse(run, kTargetIsTable, run.names.target);
+  if (namesATable(run, run.names.report)) refuse(run, kReportIsTable, run.names.report);
+}
+
+// A program saved off the machine may be its only copy. Told by the source's own test; a
+// file that cannot be read is left to its opening.
+bool isStoredProgram(ConversionRun& run, const Text& name) {
+  FileSystem& fs = run.platform.fileSystem;
+  if (fs.nameKind(name) != NameKind::kRegularFile) return false;
+  try {
+    const auto input = fs.openRead(name, ReadableKinds::kRegularOnly);
+    std::string bytes(kLargestTokenizedProgram + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+      const std::size_t got = input->read(bytes.data() + filled, bytes.size() - filled);
+      if (got == 0) break;
+      filled += got;
+    }
+    bytes.resize(filled);
+    return listTokenizedProgram(bytes).has_value();
+  } catch (const Fault&) {
+    return false;
+  }
+}
+
+void refuseStoredPrograms(ConversionRun& run) {
+  if (isStoredProgram(run, run.names.target)) {
+    refuse(run, kTargetIsStoredProgram, run.names.target);
+  }
+  if (isStoredProgram(run, run.names.report)) {
+    refuse(run, kReportIsStoredProgram, run.names.report);
+  }
+}
+
+// The first place where something exists is the table, whatever it is: a folder or a pipe
+// there is refused at its opening rather than passed over for the next place.
+void findTable(ConversionRun& run) {
+  run.checkpoint = checkpoints::kTableCheck;
+  FileSystem& fs = run.platform.fileSystem;
+  for (const std::string& place : run.platform.tablePlaces) {
+    run.tableSearch.looked.push_back(place);
+    bool exists = false;
+    try {
+      exists = fs.hasStatus(place);
+    } catch (const Fault& fault) {
+      throw fault.on(place);
+    }
+    if (!exists) continue;
+    openResumable(run, [&] {
+      run.files.openForReading(place, kTableCheckFileNumber, ReadableKinds::kRegularOnly);
+      // Saved by an editor as UTF-16, every line would read as pairs of 0 and 0, silently.
+      const std::string_view start = run.files.peekStart(kTableCheckFileNumber, 2);
+      if (start == "\xFF\xFE" || start == "\xFE\xFF") {
+        run.console.printLine(kTableIsUtf16);
+        throw ConversionAbort();
+      }
+      run.files.closeFile(kTableCheckFileNumber);
+      run.tableSearch.inUse = place;
+      run.analysis.table.readFrom(place);
+    });
+    return;
+  }
+  run.trap.resumes(Fault(fault_code::kFileNotFound));
 }
 
 // Opening would create a file through a link that leads nowhere, or find a folder, or an empty
@@ -201,18 +270,7 @@ RunEnd runSteps(ConversionRun& run) {
     return RunEnd::kCompleted;
   }
 
-  run.checkpoint = checkpoints::kTableCheck;
-  openResumable(run, [&] {
-    run.files.openForReading(run.platform.tableName, kTableCheckFileNumber,
-                             ReadableKinds::kRegularOnly);
-    // Saved by an editor as UTF-16, every line would read as pairs of 0 and 0, silently.
-    const std::string_view start = run.files.peekStart(kTableCheckFileNumber, 2);
-    if (start == "\xFF\xFE" || start == "\xFE\xFF") {
-      run.console.printLine(kTableIsUtf16);
-      throw ConversionAbort();
-    }
-    run.files.closeFile(kTableCheckFileNumber);
-  });
+  findTable(run);
 
   takeFileNames(run);
 
@@ -220,6 +278,7 @@ RunEnd runSteps(ConversionRun& run) {
   run.files.openForReading(run.names.source, kSourceFileNumber);
   refuseOverlappingFiles(run);
   refuseOutputsOnTheTable(run);
+  refuseStoredPrograms(run);
   refuseNamesThatCannotBeFiles(run);
   run.checkpoint = checkpoints::kTargetOpen;
   openResumable(run, [&] { run.files.openForWriting(run.names.target, kTargetFileNumber); });
@@ -271,7 +330,7 @@ RunEnd commonEnd(ConversionRun& run, RunEnd end) {
     try {
       run.files.closeTogether({kTargetFileNumber, kReportFileNumber});
     } catch (const Fault& fault) {
-      end = run.trap.fatalMessage(fault.code());
+      end = run.trap.fatalMessage(fault);
     }
   }
   run.files.abandonAll();

@@ -88,8 +88,13 @@ bool AddressTable::loadAddressTable() {
     // Editors that save UTF-8 may put a byte-order mark first; it is no part of the first line.
     files_.skipStart(kTableFileNumber, "\xEF\xBB\xBF");
     readAllLines();
-  } catch (...) {
+  } catch (const Fault& fault) {
     files_.closeFile(kTableFileNumber);  // reading only: closing cannot fail
+    // Only the table's opening tells the system's reason; a failed read ends by its code.
+    if (fault.systemError() != 0) throw fault.withoutReason();
+    throw;
+  } catch (...) {
+    files_.closeFile(kTableFileNumber);
     throw;
   }
   files_.closeFile(kTableFileNumber);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "primitives/fault.h"
 #include "primitives/number.h"
@@ -46,6 +47,9 @@ class AddressTable {
   /// never reset. While it is true no address is looked up.
   bool missing() const { return missing_; }
   void markMissing() { missing_ = true; }
+
+  /// Reads the table from `fileName` from now on: the place the start-up check found.
+  void readFrom(std::string fileName) { fileName_ = std::move(fileName); }
 
   bool loaded() const { return loaded_; }
   /// The row of the file's last line once loaded.

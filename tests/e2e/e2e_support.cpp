@@ -145,7 +145,8 @@ RunningProgram::RunningProgram(const std::string& program,
           const auto equals = extra.find('=');
           return entry.substr(0, entry.find('=')) == std::string_view(extra).substr(0, equals);
         });
-    if (!replaced) environmentText.emplace_back(entry);
+    // A table the tester keeps for their own runs must not stand in for the sandbox's.
+    if (!replaced && !entry.starts_with("RIVLET_TABLE=")) environmentText.emplace_back(entry);
   }
   environmentText.insert(environmentText.end(), options.environment.begin(),
                          options.environment.end());
@@ -358,6 +359,17 @@ Sandbox::Sandbox() {
                                fs::perms::others_read | fs::perms::others_exec);
 }
 
+std::string Sandbox::expand(std::string text) const {
+  auto replaceAll = [&](std::string_view from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+  };
+  replaceAll(kProgramFolder, programDir().string());
+  replaceAll(kInstalledTable, RIVLET_INSTALLED_TABLE);
+  return text;
+}
+
 void Sandbox::writeTable(std::string_view bytes) const { writeAll(tablePath(), bytes); }
 
 void Sandbox::writeFile(std::string_view name, std::string_view bytes) const {
@@ -422,7 +434,7 @@ ProgramRun runAndCheck(const Sandbox& sandbox, const std::vector<std::string>& a
   SCOPED_TRACE(run.errors.empty() ? std::string("standard error: (empty)")
                                   : "standard error: " + testing::visible(run.errors));
 
-  expectSameBytes("the console", expected.console, run.console);
+  expectSameBytes("the console", sandbox.expand(expected.console), run.console);
   EXPECT_EQ(run.status, expected.status) << "exit status";
 
   for (const auto& [name, bytes] : expected.files) {
@@ -437,10 +449,10 @@ ProgramRun runAndCheck(const Sandbox& sandbox, const std::vector<std::string>& a
     }
     const std::string actual = sandbox.readFile(name);
     if (endsWith(name, ".RPT")) {
-      expectSameBytes("the file " + name + " (Date/Time masked)", bytes,
+      expectSameBytes("the file " + name + " (Date/Time masked)", sandbox.expand(bytes),
                       testing::maskDateTime(actual));
     } else {
-      expectSameBytes("the file " + name, bytes, actual);
+      expectSameBytes("the file " + name, sandbox.expand(bytes), actual);
     }
   }
 
@@ -547,10 +559,11 @@ std::string banner() {
          "\n";
 }
 
-std::string tableWarnings() {
+std::string tableWarnings(std::string_view places) {
   return "** Warning: NEC100.DAT doesn't exist!\n"
          "** No CALL, POKE, or PEEK translation can be performed.\n"
-         "\n";
+         "** Looked for the address table in: " +
+         std::string(places) + "\n\n";
 }
 
 std::string contacts() {
@@ -588,8 +601,13 @@ std::string done() { return "=done=\n"; }
 
 std::string abortEnd() { return "<conversion aborted>\n"; }
 
-std::string fatalEnd(int checkpoint, int code) {
-  return "\n**FATAL INTERNAL ERROR: " + std::to_string(checkpoint) + "/" + std::to_string(code) +
+std::string reason(std::string_view name, std::string_view why) {
+  return std::string(name) + ": " + std::string(why) + "\n";
+}
+
+std::string fatalEnd(int checkpoint, int code, std::string_view reason) {
+  return "\n" + (reason.empty() ? std::string() : std::string(reason) + "\n") +
+         "**FATAL INTERNAL ERROR: " + std::to_string(checkpoint) + "/" + std::to_string(code) +
          "\n"
          "Report this to Quillon at one of these places:\n" +
          contacts() +
@@ -611,10 +629,11 @@ std::string crlfLines(const std::vector<std::string>& lines) {
 
 std::string ruleLine() { return "- - - - - - - - - - - - - - - - - - - - - - - - - - -"; }
 
-std::string reportHeader(std::string_view source, std::string_view target) {
+std::string reportHeader(std::string_view source, std::string_view target,
+                         std::string_view table) {
   return crlfLines(
       {"RIVLET v2.1 - Conversion of " + std::string(source) + " to " + std::string(target),
-       "Date/Time: mm-dd-yyyy hh:mm:ss", ""});
+       "Date/Time: mm-dd-yyyy hh:mm:ss", "Address table: " + std::string(table), ""});
 }
 
 std::string precisionNote() {

@@ -75,7 +75,8 @@ struct RunOptions {
   /// Standard input from a pipe that the test writes to and closes (RunningProgram), instead
   /// of /dev/null.
   bool inputPipe = false;
-  /// Variables ("NAME=value") set in the child's environment on top of the test's own.
+  /// Variables ("NAME=value") set in the child's environment on top of the test's own, of
+  /// which RIVLET_TABLE is always taken out.
   std::vector<std::string> environment{};
   /// Resource limits (RLIMIT_FSIZE, RLIMIT_AS, ...) set in the child alone, soft and hard.
   std::vector<std::pair<int, std::uint64_t>> limits{};
@@ -164,6 +165,11 @@ class Sandbox {
   std::filesystem::path programPath() const { return programDir() / kProgramName; }
   /// Where the program reads its table: beside it.
   std::filesystem::path tablePath() const { return programDir() / kTableName; }
+  /// The text with kProgramFolder replaced by the program's folder and kInstalledTable by
+  /// the installed table's path, as the program writes them.
+  std::string expand(std::string text) const;
+  static constexpr std::string_view kProgramFolder = "{program}";
+  static constexpr std::string_view kInstalledTable = "{installed}";
 
   void writeTable(std::string_view bytes) const;
   void writeFile(std::string_view name, std::string_view bytes) const;
@@ -192,7 +198,8 @@ struct Expectation {
   std::map<std::string, std::string> files;
 };
 
-/// Runs the program in the sandbox and checks it against `expected` with gtest assertions:
+/// Runs the program in the sandbox and checks it against `expected` (expanded by the sandbox)
+/// with gtest assertions:
 /// console, exit status, every expected file; every other entry of the working folder that
 /// existed before the run is unchanged (a regular file byte for byte, a link in its target, a
 /// folder as a folder); no entry appears that has no expectation; the program's folder is as
@@ -224,8 +231,9 @@ namespace text {
 
 /// The three banner lines.
 std::string banner();
-/// The two NEC100.DAT warning lines and the empty line after them.
-std::string tableWarnings();
+/// The two NEC100.DAT warning lines, the places looked at (by default the sandbox's program
+/// folder and the installed table) and the empty line after them.
+std::string tableWarnings(std::string_view places = "{program}/NEC100.DAT, {installed}");
 /// The usage text from "Usage:" on, and the contact block after it.
 std::string usage();
 /// An empty line, the web-site line and the e-mail line.
@@ -237,14 +245,20 @@ std::string prompt();
 std::string done();
 /// "<conversion aborted>" as a line.
 std::string abortEnd();
-/// The fatal-error message (it begins by ending the current console line).
-std::string fatalEnd(int checkpoint, int code);
+/// The fatal-error message (it begins by ending the current console line); with a reason,
+/// the line that tells it ("NAME: reason") stands before the error line.
+std::string fatalEnd(int checkpoint, int code, std::string_view reason = {});
+/// The reason line for a failed call on `name`: "NAME: why" and a line end.
+std::string reason(std::string_view name, std::string_view why);
 /// The "Original:" and "Creating:" lines.
 std::string runStart(std::string_view source, std::string_view target, std::string_view report);
 /// The bytes for these lines, each ended by CR LF.
 std::string crlfLines(const std::vector<std::string>& lines);
-/// The report's header: title line, masked Date/Time line, empty line (CR LF line ends).
-std::string reportHeader(std::string_view source, std::string_view target);
+/// The report's header: title line, masked Date/Time line, the address table's line (by
+/// default the sandbox's table beside the program; "none" when the run had none), empty line
+/// (CR LF line ends).
+std::string reportHeader(std::string_view source, std::string_view target,
+                         std::string_view table = "{program}/NEC100.DAT");
 /// The rule line of the report.
 std::string ruleLine();
 /// The summary's last lines for a program that declares no type: empty line, precision note.

@@ -18,9 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The console up to the (empty) progress row of a run without NEC100.DAT.
-std::string runStartLines() {
+std::string runStartLines(const Sandbox& sandbox) {
   std::string lines = text::banner();
-  lines += text::tableWarnings();
+  lines += sandbox.expand(text::tableWarnings());
   lines += text::runStart("SOURCE.BA", "TARGET.BA", "TARGET.RPT");
   return lines;
 }
@@ -44,13 +44,13 @@ TEST(FaultInjection, FullDiskAtAWriteOfTheTarget) {
   fs::create_symlink("/dev/full", sandbox.path("TARGET.BA"));
   const ProgramRun run = sandbox.run({"SOURCE.BA", "TARGET.BA"});
   EXPECT_EQ(run.status, 2);
-  ASSERT_TRUE(run.console.starts_with(runStartLines()));
+  ASSERT_TRUE(run.console.starts_with(runStartLines(sandbox)));
   // The failure comes while lines are converted: no "=done=", and the fatal-error message.
   EXPECT_EQ(run.console.find("=done="), std::string::npos);
-  EXPECT_TRUE(run.console.ends_with(text::fatalEnd(85, 75)))
+  EXPECT_TRUE(run.console.ends_with(text::fatalEnd(85, 75, "TARGET.BA: No space left on device")))
       << run.console.substr(run.console.size() - std::min<std::size_t>(400, run.console.size()));
   // The report keeps what was written: its header, and no summary.
-  expectSameBytes("the report", text::reportHeader("SOURCE.BA", "TARGET.BA"),
+  expectSameBytes("the report", text::reportHeader("SOURCE.BA", "TARGET.BA", "none"),
                   rivlet::testing::maskDateTime(sandbox.readFile("TARGET.RPT")));
 }
 
@@ -75,15 +75,15 @@ TEST(FaultInjection, TargetThatCannotGrowPastASize) {
   std::signal(SIGXFSZ, previousSignal);
 
   EXPECT_EQ(run.status, 2);
-  ASSERT_TRUE(run.console.starts_with(runStartLines()));
+  ASSERT_TRUE(run.console.starts_with(runStartLines(sandbox)));
   EXPECT_EQ(run.console.find("=done="), std::string::npos);
-  EXPECT_TRUE(run.console.ends_with(text::fatalEnd(85, 75)))
+  EXPECT_TRUE(run.console.ends_with(text::fatalEnd(85, 75, "TARGET.BA: File too large")))
       << run.console.substr(run.console.size() - std::min<std::size_t>(400, run.console.size()));
   // Nothing converts, so the target is the listing as far as the limit let it grow.
   const std::string target = sandbox.readFile("TARGET.BA");
   EXPECT_EQ(target.size(), kLimit);
   EXPECT_TRUE(listing.starts_with(target)) << "the target is not the listing's first bytes";
-  expectSameBytes("the report", text::reportHeader("SOURCE.BA", "TARGET.BA"),
+  expectSameBytes("the report", text::reportHeader("SOURCE.BA", "TARGET.BA", "none"),
                   rivlet::testing::maskDateTime(sandbox.readFile("TARGET.RPT")));
 }
 
@@ -96,7 +96,7 @@ TEST(FaultInjection, FullDiskAtAWriteOfTheReport) {
   const ProgramRun run = sandbox.run({"SOURCE.BA", "TARGET.BA"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.console.find("=done="), std::string::npos);
-  EXPECT_TRUE(run.console.ends_with(text::fatalEnd(85, 75)));
+  EXPECT_TRUE(run.console.ends_with(text::fatalEnd(85, 75, "TARGET.RPT: No space left on device")));
   // The target holds whole lines, exactly the first ones of the listing (nothing to convert).
   const std::string target = sandbox.readFile("TARGET.BA");
   ASSERT_FALSE(target.empty());
@@ -138,7 +138,10 @@ TEST(FaultInjection, OverlongBasedNumbers) {
     if (!row.table.empty()) sandbox.writeTable(row.table);
     expected.files = {
         {"TARGET.BA", row.targetAfter},
-        {"TARGET.RPT", text::reportHeader("SOURCE.BA", "TARGET.BA") + row.reportAfter}};
+        {"TARGET.RPT",
+         text::reportHeader("SOURCE.BA", "TARGET.BA",
+                            row.table.empty() ? "none" : "{program}/NEC100.DAT") +
+             row.reportAfter}};
     runAndCheck(sandbox, {"SOURCE.BA", "TARGET.BA"}, expected);
   }
 }

@@ -66,19 +66,22 @@ TEST(FileConditions, NamesThatCannotBeOpened) {
       {"source in a missing folder",
        [](const Sandbox&) {},
        {"NOWHERE/SOURCE.BA", "TARGET.BA"},
-       text::banner() + "Invalid filename: NOWHERE/SOURCE.BA\n" + text::abortEnd(),
+       text::banner() + text::reason("NOWHERE/SOURCE.BA", "No such file or directory") +
+           "Invalid filename: NOWHERE/SOURCE.BA\n" + text::abortEnd(),
        1,
        {}},
       {"source is a link to itself",
        [](const Sandbox& s) { fs::create_symlink("LOOP.BA", s.path("LOOP.BA")); },
        {"LOOP.BA", "TARGET.BA"},
-       text::banner() + "Invalid filename: LOOP.BA\n" + text::abortEnd(),
+       text::banner() + text::reason("LOOP.BA", "Too many levels of symbolic links") +
+           "Invalid filename: LOOP.BA\n" + text::abortEnd(),
        1,
        {}},
       {"target in a missing folder",
        [](const Sandbox&) {},
        {"SOURCE.BA", "NOWHERE/TARGET.BA"},
-       text::banner() + "Invalid filename: NOWHERE/TARGET.BA\n" + text::abortEnd(),
+       text::banner() + text::reason("NOWHERE/TARGET.BA", "No such file or directory") +
+           "Invalid filename: NOWHERE/TARGET.BA\n" + text::abortEnd(),
        1,
        {}},
       {"target is a folder",
@@ -90,7 +93,8 @@ TEST(FileConditions, NamesThatCannotBeOpened) {
       {"target name too long",
        [](const Sandbox&) {},
        {"SOURCE.BA", longName},
-       text::banner() + "Invalid filename: " + longName + "\n" + text::abortEnd(),
+       text::banner() + text::reason(longName, "File name too long") + "Invalid filename: " +
+           longName + "\n" + text::abortEnd(),
        1,
        {}},
       {"NEC100.DAT is a folder",
@@ -115,7 +119,8 @@ TEST(FileConditions, NamesThatCannotBeOpened) {
       {"report name too long (the target name is not)",
        [](const Sandbox&) {},
        {"SOURCE.BA", longTarget},
-       text::banner() + text::fatalEnd(60, 75),
+       text::banner() +
+           text::fatalEnd(60, 75, std::string(252, 'T') + ".RPT: File name too long"),
        2,
        {}},
       {"report is a link to itself, which leads to no file",
@@ -127,7 +132,7 @@ TEST(FileConditions, NamesThatCannotBeOpened) {
       {"report is a folder",
        [](const Sandbox& s) { s.makeDirectory("TARGET.RPT"); },
        {"SOURCE.BA", "TARGET.BA"},
-       text::banner() + text::fatalEnd(60, 70),
+       text::banner() + text::fatalEnd(60, 70, "TARGET.RPT: Is a directory"),
        2,
        {}},
       {"existing target is kept when a report that is a folder stops the run",
@@ -136,7 +141,7 @@ TEST(FileConditions, NamesThatCannotBeOpened) {
          s.makeDirectory("TARGET.RPT");
        },
        {"SOURCE.BA", "TARGET.BA"},
-       text::banner() + text::fatalEnd(60, 70),
+       text::banner() + text::fatalEnd(60, 70, "TARGET.RPT: Is a directory"),
        2,
        {}},
   };
@@ -156,7 +161,9 @@ TEST(FileConditions, ImmutableReportEndsTheRunWithTheFatalError) {
     GTEST_SKIP() << "the file system does not take the immutable flag here";
   }
   runAndCheck(sandbox, {"SOURCE.BA", "TARGET.BA"},
-              {text::banner() + text::fatalEnd(60, 70), 2, {}});
+              {text::banner() + text::fatalEnd(60, 70, "TARGET.RPT: Operation not permitted"),
+               2,
+               {}});
   setImmutable(sandbox.path("TARGET.RPT"), false);
 }
 
@@ -217,7 +224,6 @@ TEST(FileConditions, LinksThatMakeTwoOfTheThreeFilesOne) {
 TEST(FileConditions, OutputOnAFullDeviceEndsTheRunWithTheFatalError) {
   const std::string header = text::reportHeader("SOURCE.BA", "TARGET.BA");
   const std::string fullTarget = "10 LOCATE0,0:PRINT\"A\"\r\n20 END\r\n";
-  const std::string console = runningBanner() + text::fatalEnd(85, 75);
   struct Row {
     const char* full;  // the file that is a link to /dev/full
     const char* other;
@@ -232,6 +238,8 @@ TEST(FileConditions, OutputOnAFullDeviceEndsTheRunWithTheFatalError) {
     const Prepared prepared;
     const Sandbox& sandbox = prepared.sandbox;
     fs::create_symlink("/dev/full", sandbox.path(row.full));
+    const std::string console =
+        runningBanner() + text::fatalEnd(85, 75, std::string(row.full) + ": No space left on device");
     runAndCheck(sandbox, {"SOURCE.BA", "TARGET.BA"}, {console, 2, {{row.other, row.otherAfter}}});
     EXPECT_EQ(fs::read_symlink(sandbox.path(row.full)), "/dev/full");
   }
@@ -248,7 +256,7 @@ TEST(FileConditions, SourceThatCannotBeReadEndsTheRunWithTheFatalError) {
   header.resize(header.size() - 2);  // no empty line after Date/Time yet
   runAndCheck(sandbox, {"MEM.BA", "TARGET.BA"},
               {text::banner() + text::runStart("MEM.BA", "TARGET.BA", "TARGET.RPT") +
-                   text::fatalEnd(70, 75),
+                   text::fatalEnd(70, 75, "MEM.BA: Input/output error"),
                2,
                {{"TARGET.BA", ""}, {"TARGET.RPT", header}}});
 }
@@ -280,7 +288,7 @@ TEST(FileConditions, TableGoneBetweenTheStartUpCheckAndTheFirstLookup) {
   expectSameBytes("the target", source, sandbox.readFile("TARGET.BA"));
   expectSameBytes(
       "the report",
-      text::reportHeader("SOURCE.BA", "TARGET.BA") +
+      sandbox.expand(text::reportHeader("SOURCE.BA", "TARGET.BA")) +
           text::crlfLines({"*** Lines to investigate:", "",
                            " Line 10 --  POKE 61000,7 -- Translated address could not be found.",
                            " Line 20 --  A=PEEK(57000) -- Can't translate, no translation "

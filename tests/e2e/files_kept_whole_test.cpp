@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <csignal>
@@ -40,8 +41,8 @@ std::string refused(std::string_view message, std::string_view name, bool tableM
          std::string(name) + "\n" + text::abortEnd();
 }
 
-std::string fatalBeforeTheNames(int checkpoint, int code) {
-  return text::banner() + text::fatalEnd(checkpoint, code);
+std::string fatalBeforeTheNames(int checkpoint, int code, std::string_view reason = {}) {
+  return text::banner() + text::fatalEnd(checkpoint, code, reason);
 }
 
 // A run that shows `progress` for the lines before one too long to hold (none when its output
@@ -339,13 +340,14 @@ TEST(FilesKeptWhole, AFileSizeLimitEndsTheRunAsAFullDiskDoes) {
   const ProgramRun run = stage.program.run({stage.in("BIG.BA"), stage.in("T.BA")},
                                            {.limits = {{RLIMIT_FSIZE, kLimit}}});
   EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(run.console.ends_with(text::fatalEnd(85, 75)))
+  EXPECT_TRUE(run.console.ends_with(text::fatalEnd(85, 75, stage.in("T.BA") + ": File too large")))
       << testing::visible(run.console.substr(run.console.size() -
                                              std::min<std::size_t>(400, run.console.size())));
   const std::string target = testing::readFileBytes(stage.in("T.BA"));
   EXPECT_EQ(target.size(), kLimit);
   EXPECT_TRUE(listing.starts_with(target)) << "the target is not the listing's first bytes";
-  expectSameBytes("the report", text::reportHeader(stage.in("BIG.BA"), stage.in("T.BA")),
+  expectSameBytes("the report",
+                  stage.program.expand(text::reportHeader(stage.in("BIG.BA"), stage.in("T.BA"))),
                   testing::maskDateTime(testing::readFileBytes(stage.in("T.RPT"))));
 }
 
@@ -382,7 +384,7 @@ TEST(FilesKeptWhole, AnEndlessLineEndsTheRunAsNotBasic) {
                     run.console);
     EXPECT_EQ(run.status, 1);
     expectSameBytes("the target", row.target, testing::readFileBytes(target));
-    expectSameBytes("the report", text::reportHeader(source, target),
+    expectSameBytes("the report", stage.program.expand(text::reportHeader(source, target)),
                     testing::maskDateTime(testing::readFileBytes(report)));
   }
 }
@@ -436,16 +438,18 @@ TEST(FilesKeptWhole, AReportThatCannotBeCreatedLeavesTheOldTarget) {
     std::function<void(const Stage&)> prepare;
     std::string target;
     int code;
+    std::string report;
+    std::string reason;
   };
   const Row rows[] = {
       {"a report name too long", [&](const Stage& s) { s.write(longTarget, kOldTarget); },
-       longTarget, 75},
+       longTarget, 75, std::string(252, 'T') + ".RPT", "File name too long"},
       {"a report that is a folder",
        [](const Stage& s) {
          s.write("T.BA", kOldTarget);
          fs::create_directory(s.in("T.RPT"));
        },
-       "T.BA", 70},
+       "T.BA", 70, "T.RPT", "Is a directory"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -453,7 +457,10 @@ TEST(FilesKeptWhole, AReportThatCannotBeCreatedLeavesTheOldTarget) {
     row.prepare(stage);
     const auto inputsBefore = contentsOf(stage.inputs.path());
     runAndCheck(stage.program, {stage.source(), stage.in(row.target)},
-                {console::fatalBeforeTheNames(60, row.code), 2, {}});
+                {console::fatalBeforeTheNames(60, row.code,
+                                              stage.in(row.report) + ": " + row.reason),
+                 2,
+                 {}});
     expectSameContents(inputsBefore, contentsOf(stage.inputs.path()));
   }
 }
@@ -471,7 +478,11 @@ TEST(FilesKeptWhole, AReportInAFolderThatIsNotWritableLeavesTheOldTarget) {
   }
   const ProgramRun run = stage.program.run({stage.source(), stage.in("T.BA")});
   closeFolder(stage.inputs.path(), false);
-  expectSameBytes("the console", console::fatalBeforeTheNames(60, 70), run.console);
+  // The superuser is refused by the folder's immutable flag, anyone else by its mode.
+  const std::string reason = std::strerror(::geteuid() == 0 ? EPERM : EACCES);
+  expectSameBytes("the console",
+                  console::fatalBeforeTheNames(60, 70, stage.in("T.RPT") + ": " + reason),
+                  run.console);
   EXPECT_EQ(run.status, 2);
   expectSameContents(inputsBefore, contentsOf(stage.inputs.path()));
   expectSameContents(elsewhereBefore, contentsOf(elsewhere.path()));
@@ -707,20 +718,24 @@ TEST(FilesKeptWhole, InjectedFailuresEndTheRunAndKeepTheOldFiles) {
   struct Row {
     const char* name;
     std::vector<std::string> injection;  // strace's arguments; the table's path is "TABLE"
-    std::string consoleEnd;
+    int checkpoint;
+    bool done;
+    std::string file;  // the file the reason names: "TABLE", or a name in the inputs folder
+    std::string reason;
   };
   const Row rows[] = {
       {"EMFILE at the start-up check",
-       {"-P", "TABLE", "-e", "inject=open,openat:error=EMFILE:when=1"},
-       text::banner() + text::fatalEnd(15, 75)},
+       {"-P", "TABLE", "-e", "inject=open,openat:error=EMFILE:when=1"}, 15, false, "TABLE",
+       std::strerror(EMFILE)},
       {"ENFILE at the first lookup",
-       {"-P", "TABLE", "-e", "inject=open,openat:error=ENFILE:when=2"}, text::fatalEnd(200, 75)},
+       {"-P", "TABLE", "-e", "inject=open,openat:error=ENFILE:when=2"}, 200, false, "TABLE",
+       std::strerror(ENFILE)},
       {"EIO at the rename of the target",
-       {"-e", "inject=rename,renameat,renameat2:error=EIO:when=1"},
-       text::done() + text::fatalEnd(200, 75)},
+       {"-e", "inject=rename,renameat,renameat2:error=EIO:when=1"}, 200, true, "T.BA",
+       std::strerror(EIO)},
       {"EIO at the rename of the report",
-       {"-e", "inject=rename,renameat,renameat2:error=EIO:when=2"},
-       text::done() + text::fatalEnd(200, 75)},
+       {"-e", "inject=rename,renameat,renameat2:error=EIO:when=2"}, 200, true, "T.RPT",
+       std::strerror(EIO)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -740,7 +755,11 @@ TEST(FilesKeptWhole, InjectedFailuresEndTheRunAndKeepTheOldFiles) {
     }
     const ProgramRun run = runProgram(*tracer, arguments);
     EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.console.ends_with(row.consoleEnd)) << testing::visible(run.console);
+    const std::string file = row.file == "TABLE" ? stage.table() : stage.in(row.file);
+    const std::string consoleEnd = (row.checkpoint == 15 ? text::banner() : std::string()) +
+                                   (row.done ? text::done() : std::string()) +
+                                   text::fatalEnd(row.checkpoint, 75, file + ": " + row.reason);
+    EXPECT_TRUE(run.console.ends_with(consoleEnd)) << testing::visible(run.console);
     EXPECT_EQ(hashOf(testing::readFileBytes(stage.table())), tableHash);
     expectSameContents(before, contentsOf(stage.inputs.path()));
   }

@@ -34,9 +34,10 @@ Conversion convert(const fs::path& source) {
   return c;
 }
 
-// The report's lines after the title and Date/Time, and after the tokenized note if any.
+// The report's lines after the title, Date/Time and the table, and after the tokenized note
+// if any.
 std::string reportBody(const std::string& report, bool tokenized) {
-  std::size_t at = report.find("\r\n", report.find("\r\n") + 2) + 2;
+  std::size_t at = report.find("\r\n", report.find("\r\n", report.find("\r\n") + 2) + 2) + 2;
   if (tokenized) {
     EXPECT_EQ(report.substr(at, kNote.size()), kNote);
     at += kNote.size();

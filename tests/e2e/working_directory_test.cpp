@@ -74,7 +74,7 @@ TEST(WorkingDirectory, ATableWhereTheUserWorksIsNotTheProgramsTable) {
        0,
        {{"GAME.NEC", kSource},
         {"GAME.RPT",
-         text::reportHeader("GAME.BA", "GAME.NEC") +
+         text::reportHeader("GAME.BA", "GAME.NEC", "none") +
              text::crlfLines({"*** Lines to investigate:", "",
                               " Line 10 --  POKE 61000,7 -- Can't translate, no translation "
                               "table exists!"}) +

@@ -18,7 +18,8 @@ const std::string kBanner =
     "Free software, provided as is, without any warranty.\n\n";
 const std::string kStart = "Original:  SOURCE.BA\nCreating:  TARGET.BA, TARGET.RPT\n";
 const std::string kHeader =
-    "RIVLET v2.1 - Conversion of SOURCE.BA to TARGET.BA\r\nDate/Time: 03-07-2001 09:05:00\r\n\r\n";
+    "RIVLET v2.1 - Conversion of SOURCE.BA to TARGET.BA\r\nDate/Time: 03-07-2001 09:05:00\r\n"
+    "Address table: NEC100.DAT\r\n\r\n";
 const std::string kTable = "61000,62500,x\r\n";
 
 std::string fatal(int checkpoint, int code) {
