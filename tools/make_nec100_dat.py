@@ -57,7 +57,8 @@ HEADER = """\
 ; NEC100.DAT - the Model 100 -> NEC PC-8201 address table of RIVLET.
 ; When RIVLET converts a TRS-80 Model 100 BASIC listing to NEC PC-8201
 ; BASIC, it uses this table to change the addresses in CALL, POKE and PEEK.
-; Keep this file in the same directory as the rivlet program.
+; RIVLET reads the file that RIVLET_TABLE names, else NEC100.DAT beside
+; the rivlet program, else the installed one (/etc/rivlet from the package).
 ;
 ; How RIVLET reads this file, line by line:
 ; - A line whose VERY FIRST character is ";" is a comment. A line that
