@@ -125,13 +125,17 @@ Converted convertInMemory(std::string_view listing, const std::optional<std::str
   return c;
 }
 
-// Where a report's lines after its title and Date/Time begin.
-std::size_t afterDateTime(std::string_view report) {
+// Where a report's lines after its title, Date/Time and table lines begin.
+std::size_t afterHeaderLines(std::string_view report) {
   const std::size_t title = report.find("\r\n");
   check(title != std::string_view::npos);
   const std::size_t stamp = report.find("\r\n", title + 2);
   check(stamp != std::string_view::npos);
-  return stamp + 2;
+  // Then the line that names the table the run read.
+  check(report.substr(stamp + 2).starts_with("Address table: "));
+  const std::size_t table = report.find("\r\n", stamp + 2);
+  check(table != std::string_view::npos);
+  return table + 2;
 }
 
 // A stored program converts as the text listing of its lines would, but for the note in the
@@ -140,7 +144,7 @@ void checkStoredProgram(const Converted& run, const std::vector<std::string>& li
                         const std::optional<std::string>& table) {
   if (run.outcome.exitStatus == 0) {
     check(std::string_view(*run.report)
-              .substr(afterDateTime(*run.report))
+              .substr(afterHeaderLines(*run.report))
               .starts_with(kTokenizedNote));
   }
   std::string text;
@@ -156,8 +160,8 @@ void checkStoredProgram(const Converted& run, const std::vector<std::string>& li
   if (!run.report) return;
   std::string_view stored = *run.report;
   std::string_view plain = *asText.report;
-  stored.remove_prefix(afterDateTime(stored));
-  plain.remove_prefix(afterDateTime(plain));
+  stored.remove_prefix(afterHeaderLines(stored));
+  plain.remove_prefix(afterHeaderLines(plain));
   if (stored.starts_with(kTokenizedNote)) stored.remove_prefix(kTokenizedNote.size() + 2);
   check(stored == plain);
 }
@@ -195,7 +199,7 @@ void convertListing(unsigned char mode, std::string_view payload) {
           endsWith(summary, kZeltraEnd));
     // A completed run has converted every line.
     check(target.has_value());
-    check(!std::string_view(*report).substr(afterDateTime(*report)).starts_with(kTokenizedNote));
+    check(!std::string_view(*report).substr(afterHeaderLines(*report)).starts_with(kTokenizedNote));
   }
   if (target) {
     const std::vector<std::string_view> converted = writtenLines(*target);
