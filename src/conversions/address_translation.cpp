@@ -13,14 +13,12 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The keywords after which a "-" begins an address, found as every keyword is: "PEEK (" with a
-// blank is none.
+// The keywords after which a "-" begins an address, found as every keyword is.
 constexpr std::string_view kPokeKeyword = rules::dispatchRowFor(rules::Conversion::kPoke).keyword();
 constexpr std::string_view kPeekKeyword = rules::dispatchRowFor(rules::Conversion::kPeek).keyword();
-constexpr std::string_view kPeekArgument = "PEEK(";
 constexpr std::array<std::string_view, 3> kAddressKeywords = {
-    kPokeKeyword, kPeekArgument, rules::dispatchRowFor(rules::Conversion::kCall).keyword()};
-static_assert(kPeekArgument.starts_with(kPeekKeyword));
+    kPokeKeyword, rules::kPeekArgument, rules::dispatchRowFor(rules::Conversion::kCall).keyword()};
+static_assert(rules::kPeekArgument.starts_with(kPeekKeyword));
 
 std::size_t blanksBefore(std::string_view text, std::size_t at) {
   while (at > 0 && text[at - 1] == ' ') --at;
@@ -38,28 +36,35 @@ std::size_t addressesEnd(ProgramView statement) {
   return end;
 }
 
-// Each address of `statement`, in turn: for each POKE in code, the bytes after its letters up
-// to its first comma outside parentheses; for each PEEK( in code, the bytes after the "(" up to
-// the ")" that closes it; either else up to `addressesEnd`. A visit that returns false ends the
-// walk.
-template <typename Visit>
-void visitAddresses(ProgramView statement, Visit visit) {
+// Each address that follows `keyword` in code, in turn: from the keyword's end up to
+// `endOf(from)`, else up to `addressesEnd`. A visit that returns false ends the walk; so does
+// the result.
+template <typename EndOf, typename Visit>
+bool visitAfter(ProgramView statement, std::string_view keyword, EndOf endOf, Visit visit) {
   const std::string_view code = statement.code();
   const std::size_t end = addressesEnd(statement);
-  auto each = [&](std::string_view keyword, auto endOf) {
-    for (Whole found = findInUpperCase(code, keyword); found != 0;
-         found = findInUpperCase(found + 1, code, keyword)) {
-      const std::size_t from = static_cast<std::size_t>(found - 1) + keyword.size();
-      if (from > end) return true;
-      const std::size_t to = std::min(endOf(from), end);
-      if (!visit(statement.substr(from, to - from))) return false;
-    }
-    return true;
-  };
-  if (!each(kPokeKeyword, [&](std::size_t from) { return statement.commaOutsideParentheses(from); })) {
-    return;
+  for (Whole found = findInUpperCase(code, keyword); found != 0;
+       found = findInUpperCase(found + 1, code, keyword)) {
+    const std::size_t from = static_cast<std::size_t>(found - 1) + keyword.size();
+    if (from > end) break;
+    if (!visit(statement.substr(from, std::min(endOf(from), end) - from))) return false;
   }
-  each(kPeekArgument, [&](std::size_t from) { return statement.closingParenthesis(from); });
+  return true;
+}
+
+// Each PEEK's argument: the bytes after "PEEK(" up to the ")" that closes it.
+template <typename Visit>
+bool visitPeekArguments(ProgramView statement, Visit visit) {
+  return visitAfter(statement, rules::kPeekArgument,
+                    [&](std::size_t from) { return statement.closingParenthesis(from); }, visit);
+}
+
+// Each address of `statement`: each POKE's, the bytes after its letters up to its first comma
+// outside parentheses, then each PEEK's argument.
+template <typename Visit>
+void visitAddresses(ProgramView statement, Visit visit) {
+  const auto pokeEnd = [&](std::size_t from) { return statement.commaOutsideParentheses(from); };
+  if (visitAfter(statement, kPokeKeyword, pokeEnd, visit)) visitPeekArguments(statement, visit);
 }
 
 // Blanks and at least one digit, every digit of a kind `digitKind` accepts.
@@ -75,13 +80,22 @@ bool blanksAndDigits(ProgramView text, DigitKind digitKind) {
   return digit;
 }
 
+bool allProgrammersCode(ProgramView text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.kindAt(i) != ByteKind::kCode) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool isPlainWholeNumber(ProgramView text) {
+  return allProgrammersCode(text) && blanksAndDigits(text, [](ByteKind) { return true; });
+}
 
 bool isPlainAddress(ProgramView address) {
   const std::string_view text = address.text();
-  for (std::size_t i = 0; i < address.size(); ++i) {
-    if (address.kindAt(i) != ByteKind::kCode) return false;
-  }
+  if (!allProgrammersCode(address)) return false;
   std::size_t i = std::min(text.find_first_not_of(' '), text.size());
   if (i < text.size() && text[i] == '&') {
     ++i;
@@ -94,22 +108,20 @@ bool isPlainAddress(ProgramView address) {
     return i > digits && text.find_first_not_of(' ', i) == std::string_view::npos;
   }
   if (i < text.size() && text[i] == '-') ++i;
-  return blanksAndDigits(address.substr(i), [](ByteKind) { return true; });
+  return isPlainWholeNumber(address.substr(i));
 }
 
 std::string_view untranslatedReason(ProgramView statement) {
   // The only PEEK of the piece's code reads address 1: IF PEEK(1)=148 tells which machine runs.
   const std::string_view code = statement.code();
   const Whole peek = findInUpperCase(code, kPeekKeyword);
-  if (peek != 0 && findInUpperCase(peek + 1, code, kPeekKeyword) == 0 &&
-      standsInUpperCase(code, static_cast<std::size_t>(peek - 1), kPeekArgument)) {
-    const std::size_t from = static_cast<std::size_t>(peek - 1) + kPeekArgument.size();
-    const std::size_t to = std::min(statement.closingParenthesis(from), addressesEnd(statement));
-    const ProgramView argument = statement.substr(from, to - from);
-    if (blanksAndDigits(argument, [](ByteKind kind) { return kind == ByteKind::kCode; }) &&
-        parseNumber(argument.text()) == 1) {
-      return kMachineTest;
-    }
+  if (peek != 0 && findInUpperCase(peek + 1, code, kPeekKeyword) == 0) {
+    bool machineTest = false;
+    visitPeekArguments(statement, [&](ProgramView argument) {
+      machineTest = isPlainWholeNumber(argument) && parseNumber(argument.text()) == 1;
+      return false;
+    });
+    if (machineTest) return kMachineTest;
   }
   bool plain = false;
   visitAddresses(statement, [&](ProgramView address) {
@@ -120,21 +132,12 @@ std::string_view untranslatedReason(ProgramView statement) {
 }
 
 bool peeksTranslatedAlready(ProgramView statement) {
-  const std::string_view code = statement.code();
-  const std::size_t end = addressesEnd(statement);
   bool any = false;
-  for (Whole found = findInUpperCase(code, kPeekArgument); found != 0;
-       found = findInUpperCase(found + 1, code, kPeekArgument)) {
-    const std::size_t from = static_cast<std::size_t>(found - 1) + kPeekArgument.size();
-    if (from > end) break;
-    const std::size_t to = std::min(statement.closingParenthesis(from), end);
-    if (!blanksAndDigits(statement.substr(from, to - from),
-                         [](ByteKind kind) { return kind == ByteKind::kReplaced; })) {
-      return false;
-    }
+  const bool all = visitPeekArguments(statement, [&](ProgramView argument) {
     any = true;
-  }
-  return any;
+    return blanksAndDigits(argument, [](ByteKind kind) { return kind == ByteKind::kReplaced; });
+  });
+  return any && all;
 }
 
 std::size_t negativeAddressStart(ProgramView statement, std::size_t run) {

@@ -50,6 +50,9 @@ std::string_view untranslatedReason(ProgramView statement);
 /// of a NEC address that the POKE translation of the piece wrote.
 bool peeksTranslatedAlready(ProgramView statement);
 
+/// True when `text` is blanks and digits, one digit at least, all of the programmer's code.
+bool isPlainWholeNumber(ProgramView text);
+
 /// True when an address's bytes are a plain number of the programmer's code: blanks, at most
 /// one "-", then digits (one at least) and blanks; or blanks, "&", an optional H, O or B,
 /// hexadecimal digits (one at least) and blanks.

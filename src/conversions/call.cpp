@@ -13,17 +13,6 @@ constexpr std::string_view kCall = rules::dispatchRowFor(rules::Conversion::kCal
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Blanks and digits of the programmer's code, at least one digit: a number the table may hold.
-bool isPlainWholeNumber(ProgramView text) {
-  bool digit = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text.text()[i];
-    if (text.kindAt(i) != ByteKind::kCode || (c != ' ' && !isDigit(c))) return false;
-    digit = digit || isDigit(c);
-  }
-  return digit;
-}
-
 }  // namespace
 
 CallArguments splitCallArguments(ProgramView argumentText) {
@@ -132,7 +121,8 @@ ConversionResult convertCall(const ConversionInput& input, ProgramText& out) {
   out.appendGenerated(endedWithColon ? ":" : " ");
   out.append(statement.substr(remark));
   ConversionResult result = converted(1, keywordAt);
-  // A Model 100 address passed in HL would reach the NEC's routine unchanged.
+  // A Model 100 address passed in HL (a number the table may hold) would reach the NEC's
+  // routine unchanged.
   if (isPlainWholeNumber(hl)) {
     const AddressAnswer answer = table.lookupAddress(parseNumber(hl.text()));
     if (answer.found()) {

@@ -163,6 +163,10 @@ inline constexpr std::string_view kData = "DATA";
 /// enhancement.
 inline constexpr std::string_view kLineInput = "INPUT";
 
+/// PEEK directly followed by its parenthesis: where a PEEK's argument, an address, begins
+/// ("PEEK (" with a blank is none).
+inline constexpr std::string_view kPeekArgument = "PEEK(";
+
 /// A piece ends after a colon, and just before these words in capitals only ("if a then poke"
 /// is one piece); the first character of a piece is always taken, so a piece may begin with
 /// one of them.
