@@ -49,6 +49,7 @@ namespace {
 
 using fuzz_oracle::check;
 using fuzz_oracle::convertedHead;
+using fuzz_oracle::endsAsASummary;
 using fuzz_oracle::endsWith;
 using fuzz_oracle::sourceLines;
 
@@ -60,10 +61,6 @@ constexpr unsigned char kWidePositionsBit = 0x04;
 constexpr char kLF = '\n';
 
 constexpr std::string_view kPrompt = "Press enter to continue";
-constexpr std::string_view kRuleEnd = "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";
-constexpr std::string_view kVorsetEnd = "VORSET.CO\r\n";
-constexpr std::string_view kZeltraEnd = "ZELTRA.CO\r\n";
-constexpr std::string_view kPrecisionEnd = "add DEFDBL A-Z if the program needs more digits.\r\n";
 constexpr std::string_view kFatalLabel = "**FATAL INTERNAL ERROR: ";
 
 // The lines of a written file: each ends with CR LF. A trailing piece without one breaks the
@@ -192,11 +189,7 @@ void convertListing(unsigned char mode, std::string_view payload) {
   const std::vector<std::string_view> lines = sourceLines(listing);
   if (outcome.exitStatus == 0) {
     check(report.has_value());
-    // The summary, the note on number precision last where the program declares no type.
-    std::string_view summary = *report;
-    if (endsWith(summary, kPrecisionEnd)) summary = summary.substr(0, summary.rfind("\r\n\r\n") + 2);
-    check(endsWith(summary, kRuleEnd) || endsWith(summary, kVorsetEnd) ||
-          endsWith(summary, kZeltraEnd));
+    check(endsAsASummary(*report));
     // A completed run has converted every line.
     check(target.has_value());
     check(!std::string_view(*report).substr(afterHeaderLines(*report)).starts_with(kTokenizedNote));

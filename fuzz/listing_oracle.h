@@ -17,6 +17,15 @@ inline bool endsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
+// A finished report ends with its rule line or an enhancement bullet, then, where the program
+// declares no type, an empty line and the note on number precision.
+inline bool endsAsASummary(std::string_view report) {
+  constexpr std::string_view kPrecisionEnd = "add DEFDBL A-Z if the program needs more digits.\r\n";
+  if (endsWith(report, kPrecisionEnd)) report = report.substr(0, report.rfind("\r\n\r\n") + 2);
+  return endsWith(report, "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n") ||
+         endsWith(report, "VORSET.CO\r\n") || endsWith(report, "ZELTRA.CO\r\n");
+}
+
 // The lines of a listing as the converter reads them: up to CR, LF, CR LF or LF CR; a 0x1A
 // ends the data; a last line without a line end counts.
 inline std::vector<std::string_view> sourceLines(std::string_view data) {

@@ -51,6 +51,7 @@ namespace {
 
 using fuzz_oracle::check;
 using fuzz_oracle::convertedHead;
+using fuzz_oracle::endsAsASummary;
 using fuzz_oracle::endsWith;
 using fuzz_oracle::sourceLines;
 
@@ -360,12 +361,7 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
     check(target.has_value());
     check(completeLines(*target).size() == lines.size());
     check(report.has_value());
-    // The summary, the note on number precision last where the program declares no type.
-    std::string_view summary = *report;
-    constexpr std::string_view kPrecision = "add DEFDBL A-Z if the program needs more digits.\r\n";
-    if (endsWith(summary, kPrecision)) summary = summary.substr(0, summary.rfind("\r\n\r\n") + 2);
-    check(endsWith(summary, "- - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n") ||
-          endsWith(summary, "VORSET.CO\r\n") || endsWith(summary, "ZELTRA.CO\r\n"));
+    check(endsAsASummary(*report));
   }
   if (target && *target != oldTarget) {
     const std::vector<std::string_view> written = completeLines(*target);
